@@ -1,0 +1,47 @@
+// What the model needs of the main frame: the tick time that is "now" everywhere,
+// the settings, status texts, questions, market hours and directories. The main frame
+// implements it; tests pass a fake (tests/fakes/fake_frame.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "document/settings.h"
+
+// Answers and styles of IFrame::MessageBox, as the framework numbered them.
+enum : int {
+    kMbOk = 0x0,
+    kMbOkCancel = 0x1,
+    kMbYesNoCancel = 0x3,
+    kMbYesNo = 0x4,
+    kMbIconError = 0x10,
+    kMbIconQuestion = 0x20,
+    kMbIconWarning = 0x30,
+    kMbIconInformation = 0x40,
+    kIdOk = 1,
+    kIdCancel = 2,
+    kIdYes = 6,
+    kIdNo = 7,
+};
+
+class IFrame {
+public:
+    virtual ~IFrame() = default;
+
+    // The time of the last timer tick: the program's "now".
+    virtual int64_t GetTickTime() const = 0;
+    virtual CSettings& GetSettings() = 0;
+    const CSettings& GetSettings() const { return const_cast<IFrame*>(this)->GetSettings(); }
+
+    // Progress and background results (status bar and the ticker's status line).
+    virtual void SetStatusText(const std::string& text) = 0;
+    // A question or error that needs an answer; returns kIdOk, kIdYes, ...
+    virtual int MessageBox(const std::string& text, int style) = 0;
+
+    // Market-hours test of the timer tick.
+    virtual bool IsMarketOpen() const { return false; }
+    // Makes a configured directory absolute (relative paths anchor under the user's
+    // data directory); the result ends with "/". Empty in, empty out.
+    virtual std::string GetDirectoryPath(const std::string& dir) const { return dir; }
+    virtual void SaveSettings() {}
+};
