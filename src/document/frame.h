@@ -44,4 +44,14 @@ public:
     // data directory); the result ends with "/". Empty in, empty out.
     virtual std::string GetDirectoryPath(const std::string& dir) const { return dir; }
     virtual void SaveSettings() {}
+
+    // ---- Used by the document (ledgerwick_doc.h) ----
+    // Removes every item of the ticker bar (when it exists).
+    virtual void RemoveAllTickerItems() {}
+    // Asks where to save a document that has no path yet ("Save As"); "" when the
+    // user cancels or no one can be asked.
+    virtual std::string AskSavePath(const std::string& title) {
+        (void)title;
+        return {};
+    }
 };

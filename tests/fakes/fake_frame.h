@@ -16,17 +16,29 @@ public:
     int MessageBox(const std::string& text, int style) override {
         m_questions.push_back(text);
         m_styles.push_back(style);
-        if (m_answers.empty()) return kIdOk;
+        if (m_answers.empty())
+            return kIdOk;
         const int a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
     bool IsMarketOpen() const override { return m_bMarketOpen; }
     std::string GetDirectoryPath(const std::string& dir) const override {
-        if (dir.empty()) return dir;
+        if (dir.empty())
+            return dir;
         return dir.back() == '/' ? dir : dir + "/";
     }
     void SaveSettings() override { ++m_nSaves; }
+
+    // ---- Document ----
+    void RemoveAllTickerItems() override { ++m_nTickerClears; }
+    std::string AskSavePath(const std::string& title) override {
+        m_saveAsTitles.push_back(title);
+        return m_strSaveAsPath;
+    }
+    int m_nTickerClears = 0;
+    std::vector<std::string> m_saveAsTitles;
+    std::string m_strSaveAsPath;  // answer of AskSavePath; "" = cancelled
 
     int64_t m_tTick = 0;
     CSettings m_settings;

@@ -1,0 +1,208 @@
+// The one open document: securities in the order they were added, user categories
+// and their member lists, the portfolio list, transactions in date order, column
+// profiles, export formats, the password field, the last export file name and the
+// update queue. Every change is announced to the observers with a view hint
+// (doc_observer.h).
+//
+// The class is spread over several files along the design's seams:
+//   ledgerwick_doc.cpp     securities, categories, symbol lists, emptying, closing
+//   doc_transactions.cpp   the transaction journal and the conversion of old lots
+//   doc_file.cpp           the document file (reading, writing, open-time steps)
+//   doc_profiles.cpp       column profiles
+//   doc_export_formats.cpp export formats and the history line format
+//   doc_history.cpp        history files
+// The quote requests (active and finished clients) live behind IQuoteRequests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/category.h"
+#include "document/doc_observer.h"
+#include "document/frame.h"
+#include "document/quote_requests.h"
+#include "document/stock_info.h"
+#include "document/transaction.h"
+
+class CColumnProfile;
+class CServerInfo;
+
+// One entry of a category chooser (combo box, list box or menu): text and item data.
+struct CCategoryChoice {
+    std::string name;
+    int id = 0;
+};
+
+// First command id of the category menu: "All Symbols" is base + 1, "Portfolio"
+// base + 2, a user category base + its id.
+inline constexpr int kCategoryMenuBase = 33100;
+
+using StockList = std::vector<CStockInfo*>;
+
+class CLedgerwickDoc {
+public:
+    explicit CLedgerwickDoc(IFrame& frame);
+    ~CLedgerwickDoc();
+    CLedgerwickDoc(const CLedgerwickDoc&) = delete;
+    CLedgerwickDoc& operator=(const CLedgerwickDoc&) = delete;
+
+    IFrame& GetFrame() const { return m_frame; }
+
+    // ---- Views, modified flag, path ------------------------------------------------
+    void AddObserver(IDocObserver* observer);
+    void RemoveObserver(IDocObserver* observer);
+    // Tells every observer but `sender`.
+    void UpdateAllViews(IDocObserver* sender, uint32_t hint, CHintObject object = {});
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+    // The file name of the path, or "Untitled".
+    std::string GetTitle() const;
+
+    // ---- Securities ----------------------------------------------------------------
+    int GetSymbolCount() const { return static_cast<int>(m_securities.size()); }
+    CStockInfo* GetSymbol(int index) const;
+    int IndexOfSymbol(const CStockInfo* stock) const;
+    // Index of the first security whose symbol equals `symbol` exactly; -1 when none.
+    int FindSymbol(const std::string& symbol) const;
+    // Index of the security of that symbol, appended when new (symbol taken as given).
+    int AddSymbol(const std::string& symbol);
+    int AddSymbolToCurrentCategory(const std::string& symbol);
+    // False (and nothing changed) for null, a security with a request in progress or
+    // one not in the document.
+    bool DeleteSymbol(CStockInfo* stock, bool deleteFiles);
+    // False when null, when the symbol is already exactly that text, when another
+    // security has the new symbol (after "forceupper") or a request is in progress.
+    bool RenameSymbol(CStockInfo* stock, const std::string& symbol);
+    void DeleteAllSymbols();
+    void ClearCashPurchaseRecords();
+    int GetCashSymbols(StockList& out) const;
+    // Appends a security read from a file as it is (no search for its symbol, not
+    // marked modified); returns it.
+    CStockInfo* AppendSymbol(std::unique_ptr<CStockInfo> stock);
+
+    // ---- Categories ----------------------------------------------------------------
+    int GetCurrentCategory() const { return m_nCurrentCategory; }
+    void SetCurrentCategory(int id) { m_nCurrentCategory = id; }
+    int FindCategory(const std::string& name) const;
+    int GetFreeCategoryId() const;
+    int AddCategory(const std::string& name);
+    CCategory* GetCategory(int id) const;
+    void DeleteCategory(int id);
+    void DeleteAllCategories();
+    // Puts a category read from a file under its id; false (and nothing stored) for an
+    // id outside 100-199 or one already used.
+    bool InsertCategory(int id, std::unique_ptr<CCategory> category);
+    bool AddSymbolToCategory(CStockInfo* stock, int id);
+    // 1: every security; 2: the portfolio list; 100-199: the members or null.
+    StockList* GetCategorySymbols(int id);
+    int GetCategorySymbolCount(int id);
+    void RebuildPortfolio();
+    void RebuildCategoryMembers();
+    // User categories in the order they are listed, searched and stored.
+    const std::map<uint16_t, std::unique_ptr<CCategory>>& GetCategories() const {
+        return m_categories;
+    }
+    // "All Symbols", "Portfolio" and every user category, for the category choosers.
+    std::vector<CCategoryChoice> GetCategoryChoices() const;
+    // Which choice a refilled chooser selects: the first whose name begins with the
+    // previously selected text (case ignored), else the first.
+    static int FindCategoryChoice(const std::vector<CCategoryChoice>& choices,
+                                  const std::string& previous);
+
+    // ---- Plain symbol lists --------------------------------------------------------
+    static bool IsSymbolLine(const std::string& line);
+    // False when the file cannot be opened.
+    bool ImportSymbolList(const std::string& path);
+
+    // ---- Lifecycle -----------------------------------------------------------------
+    void DeleteContents();
+    // Asked before the document is closed or replaced; false abandons the close.
+    bool SaveModified();
+    // Creates a new, empty document (the framework's "New").
+    void OnNewDocument();
+
+    // ---- Transactions (doc_transactions.cpp) ---------------------------------------
+    int GetTransactionCount() const { return static_cast<int>(m_transactions.size()); }
+    void AddTransaction(std::unique_ptr<CTransaction> transaction);
+    CTransaction* GetTransaction(int index) const;
+    int IndexOfTransaction(const CTransaction* transaction) const;
+    int FindTransactionOnDay(const std::string& symbol, int32_t kind, int64_t time) const;
+    CTransaction* FindTransactionAt(const std::string& symbol, int32_t kind,
+                                    const CPurchaseRecord& lot) const;
+    bool RemoveTransaction(CTransaction* transaction);
+    void DeleteAllTransactions();
+    void ConvertPurchaseRecords();
+    // A fresh entry time for a new lot or transaction: the tick time, or one second
+    // after the last one given out when that is not later, so no two share one.
+    int64_t NewEntryTime();
+    // Makes later entry times come after `entry` (used for entry times read or added).
+    void NoteEntryTime(int64_t entry);
+
+    // ---- Document file (doc_file.cpp) ----------------------------------------------
+    // Writes the document to `path`; true only when the file was written. Clears the
+    // modified flag on success.
+    bool OnSaveDocument(const std::string& path);
+
+    // ---- Column profiles (doc_profiles.cpp) ----------------------------------------
+    void DeleteAllProfiles();
+    CColumnProfile* GetCurrentProfile() const { return m_pCurrentProfile; }
+
+    // ---- Export formats (doc_export_formats.cpp) -----------------------------------
+    // Appends the seven built-in formats and sets up the history line format.
+    void InitExportFormats();
+    void DeleteExportFormats();
+
+    // ---- History files (doc_history.cpp) -------------------------------------------
+    void WriteEndOfDayHistory();
+
+    // ---- Quote requests ------------------------------------------------------------
+    // The scheduler's lists of active and finished requests; the document owns them.
+    void SetQuoteRequests(std::unique_ptr<IQuoteRequests> requests);
+    IQuoteRequests* GetQuoteRequests() const { return m_requests.get(); }
+    // Finishes the active requests of `server` (of every server when null).
+    void CancelRequests(const CServerInfo* server = nullptr);
+    // Deletes the finished requests at least `minAgeSeconds` old.
+    void PurgeFinishedRequests(int minAgeSeconds);
+    StockList& GetUpdateQueue() { return m_queue; }
+
+    // ---- Stored members (the document file reads and writes them) ------------------
+    int32_t m_nReserved = 0;
+    std::string m_strPassword;    // the stored password field; empty = none
+    std::string m_strLastExport;  // file name of the last export
+
+private:
+    void RemoveFromLists(CStockInfo* stock);
+    // Deletes the security's intraday and end-of-day history files; errors ignored.
+    void DeleteHistoryFiles(const CStockInfo& stock) const;
+    const CSettings& Settings() const { return m_frame.GetSettings(); }
+
+    IFrame& m_frame;
+    std::vector<IDocObserver*> m_observers;
+    bool m_bModified = false;
+    std::string m_strPathName;
+
+    int32_t m_nCurrentCategory = kCategoryAll;
+
+    // Securities: m_securities is the document order; m_stockPool owns them.
+    StockList m_securities;
+    std::vector<std::unique_ptr<CStockInfo>> m_stockPool;
+    StockList m_portfolio;  // Cash securities and those holding shares; not owned
+    std::map<uint16_t, std::unique_ptr<CCategory>> m_categories;
+    std::map<uint16_t, StockList> m_categoryMembers;
+
+    std::vector<std::unique_ptr<CTransaction>> m_transactions;  // in date order
+    int64_t m_tLastEntry = 0;
+
+    // Column profiles: the list of profiles is added with the profile operations.
+    CColumnProfile* m_pCurrentProfile = nullptr;  // run time only, not owned
+
+    // Quote requests: securities waiting for a quote (not owned), and the lists of
+    // quote clients. Declared after the securities so it is destroyed first.
+    StockList m_queue;
+    std::unique_ptr<IQuoteRequests> m_requests;
+};
