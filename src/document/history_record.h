@@ -11,7 +11,8 @@ public:
 
     void CopyFrom(const CHistoryRecord& other) { *this = other; }
     // Values before a split of `newShares` for `oldShares`: value / new x old for open,
-    // price, bid, ask, high and low; the volume is unchanged.
+    // price, bid, ask, high and low; the volume is unchanged. Nothing when either
+    // count is 0 or not finite.
     void ApplySplit(double newShares, double oldShares);
 
     int64_t m_tTime = 0;

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/history_record.h"
 #include "document/purchase_record.h"
+
+class IFrame;
 
 enum SecurityType : int32_t {
     kTypeUnknown = 0,
@@ -25,7 +28,8 @@ enum SecurityType : int32_t {
     kTypeCash = 9,
 };
 
-// Name of a type from the type-name table ("Unknown", "Stock", ...); "" out of range.
+// Name of a type from the type-name table ("Unknown", "Stock", ...); "" out of range,
+// so a walk from 0 ends at the first empty name.
 const char* GetSecurityTypeName(int32_t type);
 // The type whose name equals `name` exactly; 0 when none.
 int32_t FindSecurityType(const std::string& name);
@@ -52,6 +56,7 @@ public:
     // the plain display of numbers and membership in "Portfolio".
     bool IsCashAccount() const { return m_strSymbol.size() >= 2 && m_strSymbol[0] == '@'; }
 
+    // Only user category ids (100-199) are stored; any other id is refused.
     bool AddCategory(int id);
     bool RemoveCategory(int id);
     bool IsInCategory(int id) const;
@@ -60,8 +65,50 @@ public:
     void RemovePurchaseRecord(const CPurchaseRecord* lot);
     void DeleteAllPurchaseRecords();
     void CopyPurchaseRecords(const CStockInfo& other);
+    // A split of `newShares` for `oldShares` applied to every lot; nothing when either
+    // count is 0 or not finite.
     void ApplySplit(double newShares, double oldShares);
+
+    // Field operations by field id 1-45 (stock_fields.h). Texts follow the frame's
+    // display settings and its tick time; `plain` asks for numbers never shown as
+    // fractions (forced for cash accounts).
+    void GetFieldText(int id, std::string& text, bool plain, const IFrame& frame) const;
+    std::string GetFieldText(int id, bool plain, const IFrame& frame) const;
+    double GetFieldValue(int id) const;
+    // Stores a text into a field (import readers). True when a value was stored; an
+    // empty or unreadable text leaves a numeric field unchanged.
+    bool SetFieldText(int id, std::string_view text);
+    // The number text: empty for 0 unless "showzero"; 64ths when fractions are on, the
+    // number allows it and the security is no index; else `decimals` decimals, with
+    // thousands separators when "thousands" is on.
+    void FormatNumber(double value, std::string& text, int decimals, bool plain,
+                      const IFrame& frame) const;
+    // Index symbol form: two or more characters beginning with "$" or "^".
+    bool IsIndexSymbol() const;
+    // 64ths: true with the parts when `value` is a whole number of 64ths (the fraction
+    // reduced while the numerator is even and not 0); the ticker draws them stacked.
+    static bool SplitFraction(double value, double& whole, int& numerator, int& denominator);
+    // "1234567.89" -> "1,234,567.89"; "-123456" -> "-123,456".
+    static void InsertThousands(std::string& text);
+    // Local-time texts "%m/%d/%y %H:%M", "%m/%d/%y", "%m/%d/%Y" and "%H:%M"; empty for
+    // a time the calendar cannot convert.
+    static std::string FormatDateTime(int64_t time);
+    static std::string FormatDate(int64_t time);
+    static std::string FormatLongDate(int64_t time);
+    static std::string FormatTime(int64_t time);
+
+    // Computed portfolio values.
     double GetTotalShares() const;
+    double GetTotalBasis() const;
+    double GetTotalCommission() const;
+    double GetAverageBasis() const;
+    double GetTotalValue() const;
+    double GetShareValue() const;
+    double GetTotalCost() const;
+    double GetGain() const;
+    double GetGainPercent() const;
+    double GetVolumeHundreds() const { return m_dVolume * 0.01; }
+    void SetVolumeHundreds(double value) { m_dVolume = value * 100; }
 
     std::unique_ptr<CHistoryRecord> MakeHistoryRecord() const;
     void SetFromHistoryRecord(const CHistoryRecord& record);
@@ -120,9 +167,9 @@ public:
     int64_t m_tQueuedTime = 0;
 
     std::vector<std::unique_ptr<CPurchaseRecord>> m_purchases;  // in entry order
-    std::vector<uint16_t> m_categories;                          // ids 100-199, no duplicates
-    HistoryList m_intraday;                                      // time order
-    HistoryList m_endOfDay;                                      // one record per day
+    std::vector<uint16_t> m_categories;                         // ids 100-199, no duplicates
+    HistoryList m_intraday;                                     // time order
+    HistoryList m_endOfDay;                                     // one record per day
 
     // History logging.
     bool m_bHistoryOverride = false;
@@ -135,6 +182,9 @@ public:
     int32_t m_nReserved3 = 0;
 };
 
+// Index before which a record of `time` goes: the first record that is later; -1 when
+// none is.
+int FindHistoryInsertPos(const HistoryList& list, int64_t time);
 int FindFirstRecordOfDay(const HistoryList& list, int64_t time);
 int FindLastRecordOfDay(const HistoryList& list, int64_t time);
 CHistoryRecord* GetHistoryRecord(const HistoryList& list, int index);
