@@ -282,7 +282,8 @@ void CLedgerwickDoc::DeleteAllCategories() {
 }
 
 bool CLedgerwickDoc::AddSymbolToCategory(CStockInfo* stock, int id) {
-    if (!stock)
+    // Only user categories have member lists; the built-in ones are computed.
+    if (!stock || !IsUserCategoryId(id))
         return false;
     StockList& members = m_categoryMembers[static_cast<uint16_t>(id)];
     if (std::find(members.begin(), members.end(), stock) != members.end())
@@ -373,9 +374,7 @@ bool CLedgerwickDoc::ImportSymbolList(const std::string& path) {
         if (!IsSymbolLine(line))
             continue;
         std::string symbol = line.substr(0, line.find_first_of(" \r\n\t,"));
-        symbol.erase(0, symbol.find_first_not_of(' ') == std::string::npos
-                            ? symbol.size()
-                            : symbol.find_first_not_of(' '));
+        symbol.erase(0, std::min(symbol.find_first_not_of(' '), symbol.size()));
         if (symbol.empty())
             continue;
         if (FindSymbol(symbol) < 0) {

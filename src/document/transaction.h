@@ -7,7 +7,7 @@
 #include <string>
 
 class CPurchaseRecord;
-class CSettings;
+class IFrame;
 
 enum TransactionKind : int32_t {
     kTransBuy = 1,
@@ -46,8 +46,12 @@ public:
     double GetGain() const;
     // Date, |shares|, price and commission from the lot; the caller sets the rest.
     void InitFromPurchase(const CPurchaseRecord& lot);
-    // The text of a transaction-list column (1-9); "" for any other column.
-    std::string GetColumnText(int column, const CSettings& settings) const;
+    // The text of a transaction-list column (1-9) by the frame's display settings;
+    // "" for any other column.
+    std::string GetColumnText(int column, const IFrame& frame) const;
+    // The % Gain: gain / |shares x basis| x 100. False when there is none to show:
+    // a dividend or interest, or no cost to relate the gain to.
+    bool GetGainPercent(double& percent) const;
 
     int64_t m_tDate = 0;  // local midnight of the transaction's day
     std::string m_strSymbol;
