@@ -145,6 +145,10 @@ std::span<const CServerInfo::CKey> CServerInfo::GetKeyTable() {
     return kKeys;
 }
 
+int32_t CServerInfo::ParseNumber(std::string_view text) {
+    return ParseDecimal(text);
+}
+
 CServerInfo::CServerInfo(const CServerInfo& other) : CServerInfoFields(other) {
     m_nBusy = 0;
     m_nPlaced = 0;

@@ -205,6 +205,9 @@ public:
 
     // Index of the first key-table entry for `key` (exact, case-sensitive), -1 when none.
     static int FindKey(std::string_view key);
+    // Decimal value as the record reads numbers: leading white space, an optional sign,
+    // digits up to the first non-digit; no digits give 0.
+    static int32_t ParseNumber(std::string_view text);
     // Sets the member of `key` from its text form; 1 when the value was taken.
     int SetField(std::string_view key, std::string_view value);
     // The type letter for the `qBL` part: from `qL` by security type (1 Stock ...).
