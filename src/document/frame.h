@@ -54,4 +54,10 @@ public:
         (void)title;
         return {};
     }
+
+    // --- Network state and request scheduling ---
+    // The updates-stopped flag ("Stop" sets it, "Go" clears it); prompts raised by
+    // the program itself set it while they are open.
+    virtual bool AreUpdatesStopped() const { return false; }
+    virtual void SetUpdatesStopped(bool /*stopped*/) {}
 };

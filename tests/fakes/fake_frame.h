@@ -29,6 +29,8 @@ public:
         return dir.back() == '/' ? dir : dir + "/";
     }
     void SaveSettings() override { ++m_nSaves; }
+    bool AreUpdatesStopped() const override { return m_bUpdatesStopped; }
+    void SetUpdatesStopped(bool stopped) override { m_bUpdatesStopped = stopped; }
 
     // ---- Document ----
     void RemoveAllTickerItems() override { ++m_nTickerClears; }
@@ -44,6 +46,7 @@ public:
     CSettings m_settings;
     bool m_bMarketOpen = false;
     int m_nSaves = 0;
+    bool m_bUpdatesStopped = false;
     std::vector<std::string> m_statusTexts;
     std::vector<std::string> m_questions;
     std::vector<int> m_styles;
