@@ -43,13 +43,18 @@ constexpr StateText kUndefined = {0xFFFFFFFF, 824, "Undefined error"};
 
 const StateText& Find(uint32_t state) {
     for (const auto& s : kStateTexts) {
-        if (s.state == state) return s;
+        if (s.state == state)
+            return s;
     }
     return kUndefined;
 }
 
 }  // namespace
 
-const char* DialStateText(uint32_t state) { return Find(state).text; }
+const char* DialStateText(uint32_t state) {
+    return Find(state).text;
+}
 
-int DialStateStringId(uint32_t state) { return Find(state).id; }
+int DialStateStringId(uint32_t state) {
+    return Find(state).id;
+}

@@ -86,7 +86,8 @@ public:
 
 protected:
     void PostEvent(uint32_t state, uint32_t error) {
-        if (m_sink) m_sink(state, error);
+        if (m_sink)
+            m_sink(state, error);
     }
 
 private:

@@ -23,13 +23,15 @@ CNetworkState::CNetworkState(IFrame& frame, IDialUp* dialUp) : m_frame(frame), m
 }
 
 CNetworkState::~CNetworkState() {
-    if (m_pDialUp) m_pDialUp->SetEventSink(nullptr);
+    if (m_pDialUp)
+        m_pDialUp->SetEventSink(nullptr);
 }
 
 bool CNetworkState::DialTimedOut(int64_t since) const {
     const int64_t limit =
         std::max<int64_t>(m_frame.GetSettings().m_nRasCloseTimeout, kMinDialTimeoutMinutes);
-    if (since == 0) return true;
+    if (since == 0)
+        return true;
     return (Now() - since) / 60 >= limit;
 }
 
@@ -38,11 +40,13 @@ bool CNetworkState::RasEnabled() const {
 }
 
 void CNetworkState::DropRequests() {
-    if (m_dropRequests) m_dropRequests();
+    if (m_dropRequests)
+        m_dropRequests();
 }
 
 bool CNetworkState::IsNetworkReady() {
-    if (!m_bStarted) return false;
+    if (!m_bStarted)
+        return false;
     return !RasEnabled() || IsRasConnected();
 }
 
@@ -52,7 +56,8 @@ void CNetworkState::RestartNetwork() {
 }
 
 bool CNetworkState::StartNetwork() {
-    if (m_bStarted) return true;
+    if (m_bStarted)
+        return true;
     if (!RasEnabled() || IsRasConnected()) {
         StartSockets();
         return false;
@@ -64,7 +69,8 @@ bool CNetworkState::StartNetwork() {
         }
         return false;
     }
-    if (m_bDialledHere) HangUpConnection();
+    if (m_bDialledHere)
+        HangUpConnection();
     if (m_tHangUp != 0 && Now() - m_tHangUp < kHangUpPause) {
         m_bStartRequested = true;  // try again on a later tick
         return false;
@@ -86,12 +92,14 @@ bool CNetworkState::StartNetwork() {
 
 bool CNetworkState::StopNetwork() {
     m_bStarted = false;
-    if (m_bDialledHere) HangUpConnection();
+    if (m_bDialledHere)
+        HangUpConnection();
     return false;
 }
 
 bool CNetworkState::StartSockets() {
-    if (m_bStarted) return true;
+    if (m_bStarted)
+        return true;
     m_bStarted = true;
     if (m_notify) {
         auto notify = std::move(m_notify);
@@ -102,11 +110,13 @@ bool CNetworkState::StartSockets() {
 }
 
 uint32_t CNetworkState::DialConnection() {
-    if (!IsDialUpAvailable()) return kDialErrorUnavailable;
+    if (!IsDialUpAvailable())
+        return kDialErrorUnavailable;
     const CSettings& s = m_frame.GetSettings();
     std::string user = s.m_strRasUserName;
     std::string password = s.m_strRasPassword;
-    if (m_bDialledHere) HangUpConnection();
+    if (m_bDialledHere)
+        HangUpConnection();
     if (user.empty() || password.empty()) {
         const bool wasStopped = m_frame.AreUpdatesStopped();
         m_frame.SetUpdatesStopped(true);
@@ -124,8 +134,10 @@ uint32_t CNetworkState::DialConnection() {
 }
 
 void CNetworkState::HangUpHandle() {
-    if (m_hConnection == 0) return;
-    if (m_pDialUp && m_pDialUp->HangUp(m_hConnection) == 0) m_tHangUp = Now();
+    if (m_hConnection == 0)
+        return;
+    if (m_pDialUp && m_pDialUp->HangUp(m_hConnection) == 0)
+        m_tHangUp = Now();
     m_hConnection = 0;
 }
 
@@ -133,7 +145,8 @@ uint32_t CNetworkState::HangUpConnection() {
     uint32_t result = 0;
     if (m_hConnection != 0) {
         result = m_pDialUp ? m_pDialUp->HangUp(m_hConnection) : 0;
-        if (result == 0) m_tHangUp = Now();
+        if (result == 0)
+            m_tHangUp = Now();
         m_hConnection = 0;
         m_bDialledHere = false;
     }
@@ -142,7 +155,8 @@ uint32_t CNetworkState::HangUpConnection() {
 }
 
 bool CNetworkState::FindEntryConnection(CDialConnection& found) {
-    if (!IsDialUpAvailable()) return false;
+    if (!IsDialUpAvailable())
+        return false;
     std::vector<CDialConnection> connections;
     const uint32_t error = m_pDialUp->EnumConnections(connections);
     if (error != 0) {
@@ -150,7 +164,8 @@ bool CNetworkState::FindEntryConnection(CDialConnection& found) {
         // again while it is open: one box at a time.
         if (!m_bMessageBoxOpen) {
             std::string text;
-            if (!m_pDialUp->GetErrorString(error, text)) text = kEnumErrorText;
+            if (!m_pDialUp->GetErrorString(error, text))
+                text = kEnumErrorText;
             m_bMessageBoxOpen = true;
             m_frame.MessageBox(text, kMbOk | kMbIconError);
             m_bMessageBoxOpen = false;
@@ -174,19 +189,22 @@ bool CNetworkState::IsRasEntryActive() {
 
 bool CNetworkState::IsRasConnected() {
     CDialConnection c;
-    if (!FindEntryConnection(c)) return false;
+    if (!FindEntryConnection(c))
+        return false;
     uint32_t state = 0;
     return GetRasConnState(c.m_handle, state) && state == kDialStateConnected;
 }
 
 bool CNetworkState::GetRasConnState(DialHandle handle, uint32_t& state) {
-    if (handle == 0 || !m_pDialUp) return false;
+    if (handle == 0 || !m_pDialUp)
+        return false;
     return m_pDialUp->GetConnectStatus(handle, state) == 0;
 }
 
 void CNetworkState::ReportDialError(uint32_t error) {
     std::string text;
-    if (m_pDialUp && m_pDialUp->GetErrorString(error, text)) m_frame.SetStatusText(text);
+    if (m_pDialUp && m_pDialUp->GetErrorString(error, text))
+        m_frame.SetStatusText(text);
 }
 
 void CNetworkState::OnRasDialEvent(uint32_t state, uint32_t error) {
@@ -201,7 +219,8 @@ void CNetworkState::OnRasDialEvent(uint32_t state, uint32_t error) {
         StopNetwork();
         if (error != 0) {
             ReportDialError(error);
-            if (error == kDialErrorPortOrDevice) m_tDialStart = Now();
+            if (error == kDialErrorPortOrDevice)
+                m_tDialStart = Now();
         }
     }
 }
@@ -222,8 +241,10 @@ bool CNetworkState::Tick() {
 
 void CNetworkState::TickIdleHangUp() {
     const CSettings& s = m_frame.GetSettings();
-    if (!m_bStarted || !RasEnabled() || m_hConnection == 0 || !s.m_nRasClose) return;
-    if ((Now() - m_tLastActivity) / 60 < s.m_nRasCloseTimeout) return;
+    if (!m_bStarted || !RasEnabled() || m_hConnection == 0 || !s.m_nRasClose)
+        return;
+    if ((Now() - m_tLastActivity) / 60 < s.m_nRasCloseTimeout)
+        return;
     m_frame.SetStatusText(kIdleHangUpText);
     DropRequests();
     StopNetwork();

@@ -23,13 +23,16 @@ public:
     }
     uint32_t EnumConnections(std::vector<CDialConnection>& connections) override {
         ++m_nEnumCalls;
-        if (m_nEnumError != 0) return m_nEnumError;
-        for (const auto& [handle, c] : m_connections) connections.push_back({handle, c.entry});
+        if (m_nEnumError != 0)
+            return m_nEnumError;
+        for (const auto& [handle, c] : m_connections)
+            connections.push_back({handle, c.entry});
         return 0;
     }
     uint32_t GetConnectStatus(DialHandle handle, uint32_t& state) override {
         auto it = m_connections.find(handle);
-        if (it == m_connections.end()) return kDialErrorInvalidHandle;
+        if (it == m_connections.end())
+            return kDialErrorInvalidHandle;
         state = it->second.state;
         return 0;
     }
@@ -42,8 +45,10 @@ public:
             m_dialResults.pop_front();
         }
         handle = m_nextHandle++;
-        if (result == 0 || m_bHandleOnFailure) m_connections[handle] = {entry, kDialStateOpenPort};
-        if (result != 0 && !m_bHandleOnFailure) handle = 0;
+        if (result == 0 || m_bHandleOnFailure)
+            m_connections[handle] = {entry, kDialStateOpenPort};
+        if (result != 0 && !m_bHandleOnFailure)
+            handle = 0;
         return result;
     }
     uint32_t HangUp(DialHandle handle) override {
@@ -53,7 +58,8 @@ public:
     }
     bool GetErrorString(uint32_t error, std::string& text) override {
         auto it = m_errorTexts.find(error);
-        if (it == m_errorTexts.end()) return false;
+        if (it == m_errorTexts.end())
+            return false;
         text = it->second;
         return true;
     }
@@ -63,7 +69,8 @@ public:
 
     // The connection of the last dial reaches `state`, and its event is fired.
     void Progress(uint32_t state, uint32_t error = 0) {
-        if (!m_connections.empty()) m_connections.rbegin()->second.state = state;
+        if (!m_connections.empty())
+            m_connections.rbegin()->second.state = state;
         PostEvent(state, error);
     }
     // A connection this program did not dial.

@@ -48,7 +48,9 @@ protected:
         Write("active", "Wired:activated\nMy\\:Modem:activating\n");
         Write("type", "gsm\n");
         m_dial = std::make_unique<CNmDialUp>(Path("nmcli"));
-        m_dial->SetEventSink([this](uint32_t state, uint32_t error) { m_events.push_back({state, error}); });
+        m_dial->SetEventSink([this](uint32_t state, uint32_t error) {
+            m_events.push_back({state, error});
+        });
     }
 
     QString Path(const char* name) const { return m_dir.filePath(name); }
@@ -93,7 +95,8 @@ TEST_F(NmDialUpTest, FailedActivationBecomesADisconnectedEventWithNmclisWords) {
     DialHandle h = 0;
     ASSERT_EQ(m_dial->Dial("Modem", "", "pw", h), 0u);
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), size_t(2), 5000);
-    EXPECT_EQ(m_events[1], std::make_pair(uint32_t(kDialStateDisconnected), uint32_t(kDialErrorDevice)));
+    EXPECT_EQ(m_events[1],
+              std::make_pair(uint32_t(kDialStateDisconnected), uint32_t(kDialErrorDevice)));
     std::string text;
     ASSERT_TRUE(m_dial->GetErrorString(kDialErrorDevice, text));
     EXPECT_EQ(text,
@@ -110,10 +113,12 @@ TEST_F(NmDialUpTest, HangUpDuringADialStopsItWithoutEvents) {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("secretspath")), 5000);
     EXPECT_EQ(m_dial->HangUp(h), 0u);
     QTRY_VERIFY_WITH_TIMEOUT(Read("args").contains("connection down id Modem"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromUtf8(Read("secretspath").trimmed())), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromUtf8(Read("secretspath").trimmed())),
+                             5000);
     QFile::remove(Path("hold"));
     QTest::qWait(100);
-    for (const auto& e : m_events) EXPECT_NE(e.first, uint32_t(kDialStateConnected));
+    for (const auto& e : m_events)
+        EXPECT_NE(e.first, uint32_t(kDialStateConnected));
 }
 
 TEST_F(NmDialUpTest, RefusesWhatCannotBeDialled) {
@@ -139,7 +144,8 @@ TEST_F(NmDialUpTest, ListsActiveConnectionsAndSavedCredentials) {
     ASSERT_EQ(m_dial->GetEntryDialParams("Modem", user, password), 0u);
     EXPECT_EQ(user, "jo");
     EXPECT_EQ(password, "se:cret");
-    EXPECT_TRUE(Read("args").contains("-s -t -g gsm.username,gsm.password connection show id Modem"));
+    EXPECT_TRUE(
+        Read("args").contains("-s -t -g gsm.username,gsm.password connection show id Modem"));
 }
 
 TEST(NmDialUpAvailability, WithoutNmcliOnThePathDialUpIsUnavailable) {
@@ -167,7 +173,8 @@ TEST(NmcliTerseOutput, SplitsFieldsAndRemovesEscapes) {
         {"a::", {"a", "", ""}},
         {"", {""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitNmcliTerseLine(c.line), c.fields) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitNmcliTerseLine(c.line), c.fields) << c.line;
     EXPECT_EQ(UnescapeNmcliValue("se\\:c\\\\ret"), "se:c\\ret");
     EXPECT_EQ(ParseNmcliTerse("a:b\r\n\nc\n").size(), 2u);
 }

@@ -256,7 +256,8 @@ TEST_F(NetworkStateTest, DialErrorEventsDropEverythingAndPortErrorsBackOff) {
         uint32_t error;
         bool backOff;
     };
-    for (const Case c : {Case{kDialErrorAuthentication, false}, Case{kDialErrorPortOrDevice, true}}) {
+    for (const Case c :
+         {Case{kDialErrorAuthentication, false}, Case{kDialErrorPortOrDevice, true}}) {
         SCOPED_TRACE(c.error);
         CFakeFrame frame;
         CFakeDialUp dial;
@@ -296,7 +297,8 @@ TEST_F(NetworkStateTest, DisconnectionStopsTheNetwork) {
 class ReenteringFrame : public CFakeFrame {
 public:
     int MessageBox(const std::string& text, int style) override {
-        if (m_pNet && m_questions.size() < 5) m_pNet->IsNetworkReady();
+        if (m_pNet && m_questions.size() < 5)
+            m_pNet->IsNetworkReady();
         return CFakeFrame::MessageBox(text, style);
     }
     CNetworkState* m_pNet = nullptr;

@@ -19,7 +19,8 @@ std::vector<std::string> SplitNmcliTerseLine(const std::string& line) {
 std::string UnescapeNmcliValue(const std::string& value) {
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        if (value[i] == '\\' && i + 1 < value.size())
+            ++i;
         out += value[i];
     }
     return out;
@@ -30,10 +31,13 @@ std::vector<std::vector<std::string>> ParseNmcliTerse(const std::string& output)
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
+        if (end == std::string::npos)
+            end = output.size();
         std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) records.push_back(SplitNmcliTerseLine(line));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            records.push_back(SplitNmcliTerseLine(line));
         start = end + 1;
     }
     return records;
