@@ -4,6 +4,7 @@
 #include "document/parse_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +75,37 @@ bool ScanDouble(std::string_view text, size_t& pos, double& out) {
     SkipSpace(text, p);
     if (p < text.size() && text[p] == '+')
         ++p;
+    // Short decimals (the prices of a page) are exact: a mantissa below 2^53 divided
+    // by an exact power of ten rounds correctly. Anything longer goes to from_chars.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < text.size() && text[p] == '-';
+    size_t q = negative ? p + 1 : p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    while (q < text.size() && IsDigit(text[q])) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[q] - '0');
+        ++digits;
+        ++q;
+    }
+    if (q < text.size() && text[q] == '.') {
+        ++q;
+        while (q < text.size() && IsDigit(text[q])) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[q] - '0');
+            ++digits;
+            ++decimals;
+            ++q;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (digits <= 15) {
+        const double value = static_cast<double>(mantissa) / kPow10[decimals];
+        out = negative ? -value : value;
+        pos = q;
+        return true;
+    }
     double value = 0;
     const char* first = text.data() + p;
     const char* last = text.data() + text.size();
@@ -132,6 +164,8 @@ std::mutex& TraceMutex() {
     static std::mutex m;
     return m;
 }
+// Set while a sink is installed, so that the helpers test for tracing without a lock.
+std::atomic<bool> g_traceSinkSet{false};
 TraceSink& TraceSinkRef() {
     static TraceSink sink;
     return sink;
@@ -332,7 +366,65 @@ bool ParseInteger(std::string_view text, size_t pos, int32_t& out, bool commas) 
     return true;
 }
 
-bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
+namespace {
+
+// The collected text of a number as a value: a decimal, or "n/d" or "w n/d".
+bool ConvertCollected(std::string_view got, bool fraction, double& value) {
+    size_t p = 0;
+    if (!fraction)
+        return ScanDouble(got, p, value);
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    if (ScanDouble(got, p, a) && ScanLiteral(got, p, '/') && ScanDouble(got, p, b) && b != 0) {
+        value = a / b;
+    } else {
+        p = 0;
+        if (!ScanDouble(got, p, a) || !ScanDouble(got, p, b) || !ScanLiteral(got, p, '/') ||
+            !ScanDouble(got, p, c) || c == 0) {
+            return false;
+        }
+        value = b / c + a;
+    }
+    return std::isfinite(value);
+}
+
+// The tags that may stand inside a price: <sup>, <sub> and <font ...> (a blank in the
+// number) and their closing tags (nothing).
+struct CNumberTag {
+    std::string_view name;  // after the "<"
+    bool opening;
+    bool ends;  // the name holds the ">"; else the tag runs to the next ">"
+};
+constexpr CNumberTag kNumberTags[] = {
+    {"sup>", true, true},   {"sub>", true, true},   {"font ", true, false},
+    {"/sup>", false, true}, {"/sub>", false, true}, {"/font>", false, true},
+};
+
+// The tag at `after` (the text after a "<"), or null when it ends the number.
+const CNumberTag* FindNumberTag(std::string_view text, size_t after) {
+    if (after + 3 >= text.size())
+        return nullptr;
+    // The first letters pick the one tag that can match.
+    const char first = ToLower(text[after]);
+    const char second = ToLower(text[after + 1]);
+    const char third = ToLower(text[after + 2]);
+    const CNumberTag* tag = nullptr;
+    if (first == 's' && second == 'u') {
+        tag = third == 'p' ? &kNumberTags[0] : &kNumberTags[1];
+    } else if (first == 'f') {
+        tag = &kNumberTags[2];
+    } else if (first == '/' && second == 's') {
+        tag = ToLower(text[after + 3]) == 'p' ? &kNumberTags[3] : &kNumberTags[4];
+    } else if (first == '/' && second == 'f') {
+        tag = &kNumberTags[5];
+    }
+    return tag != nullptr && StartsWithNoCase(text, after, tag->name) ? tag : nullptr;
+}
+
+// The general reader: tags, entities and thousands commas are taken out of the
+// collected text.
+bool ParseNumberInHtml(std::string_view text, size_t pos, double& out, bool commas) {
     std::string got;
     bool negative = false;
     bool collected = false;  // a character other than a blank was collected
@@ -341,18 +433,17 @@ bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
         const char c = text[pos];
         if (c == '<') {
             const size_t after = pos + 1;
-            const bool open = StartsWithNoCase(text, after, "sup>") ||
-                              StartsWithNoCase(text, after, "sub>") ||
-                              StartsWithNoCase(text, after, "font ");
-            const bool close = StartsWithNoCase(text, after, "/sup>") ||
-                               StartsWithNoCase(text, after, "/sub>") ||
-                               StartsWithNoCase(text, after, "/font>");
-            if (!open && !close)
+            const CNumberTag* tag = FindNumberTag(text, after);
+            if (tag == nullptr)
                 break;
-            if (open)
+            if (tag->opening)
                 got += ' ';
-            const size_t gt = text.find('>', after);
-            pos = gt == std::string_view::npos ? text.size() : gt + 1;
+            if (tag->ends) {
+                pos = after + tag->name.size();
+            } else {
+                const size_t gt = text.find('>', after);
+                pos = gt == std::string_view::npos ? text.size() : gt + 1;
+            }
             continue;
         }
         if (c == '&' && StartsWithNoCase(text, pos + 1, "nbsp;")) {
@@ -380,32 +471,55 @@ bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
         }
         ++pos;
     }
-    if (got.empty())
-        return false;
-
     double value = 0;
-    if (!fraction) {
-        size_t p = 0;
-        if (!ScanDouble(got, p, value))
-            return false;
-    } else {
-        double a = 0;
-        double b = 0;
-        double c = 0;
-        size_t p = 0;
-        if (ScanDouble(got, p, a) && ScanLiteral(got, p, '/') && ScanDouble(got, p, b) && b != 0) {
-            value = a / b;
+    if (got.empty() || !ConvertCollected(got, fraction, value))
+        return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
+    // Most numbers are plain text: read them in place, and leave tags, entities and
+    // commas to the general reader.
+    bool negative = false;
+    bool collected = false;
+    bool fraction = false;
+    size_t start = pos;
+    size_t end = pos;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (IsDigit(c) || c == '.') {
+            collected = true;
+        } else if (c == ' ') {
+        } else if (c == '/') {
+            collected = true;
+            fraction = true;
+        } else if (c == '-') {
+            if (collected)
+                break;
+            negative = true;
+            start = end + 1;
+        } else if (c == '<') {
+            if (FindNumberTag(text, end + 1) != nullptr)
+                return ParseNumberInHtml(text, pos, out, commas);
+            break;
+        } else if (c == '&') {
+            if (StartsWithNoCase(text, end + 1, "nbsp;"))
+                return ParseNumberInHtml(text, pos, out, commas);
+            collected = true;
+        } else if (c == ',') {
+            if (commas)
+                return ParseNumberInHtml(text, pos, out, commas);
+            break;
         } else {
-            p = 0;
-            if (!ScanDouble(got, p, a) || !ScanDouble(got, p, b) || !ScanLiteral(got, p, '/') ||
-                !ScanDouble(got, p, c) || c == 0) {
-                return false;
-            }
-            value = b / c + a;
+            break;
         }
-        if (!std::isfinite(value))
-            return false;
     }
+    double value = 0;
+    if (end <= start || !ConvertCollected(text.substr(start, end - start), fraction, value))
+        return false;
     out = negative ? -value : value;
     return true;
 }
@@ -494,16 +608,12 @@ int CompareTimes(int64_t a, int64_t b) {
 
 void SetTraceSink(TraceSink sink) {
     const std::lock_guard lock(TraceMutex());
+    g_traceSinkSet = static_cast<bool>(sink);
     TraceSinkRef() = std::move(sink);
 }
 
 bool IsTraceOn() {
-    {
-        const std::lock_guard lock(TraceMutex());
-        if (TraceSinkRef())
-            return true;
-    }
-    return TraceFromEnvironment();
+    return g_traceSinkSet.load(std::memory_order_relaxed) || TraceFromEnvironment();
 }
 
 void TraceToWindow(std::string_view text) {
