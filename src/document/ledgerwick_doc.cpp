@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -293,7 +294,7 @@ bool CLedgerwickDoc::AddSymbolToCategory(CStockInfo* stock, int id) {
     return true;
 }
 
-StockList* CLedgerwickDoc::GetCategorySymbols(int id) {
+const StockList* CLedgerwickDoc::GetCategorySymbols(int id) const {
     if (id == kCategoryAll)
         return &m_securities;
     if (id == kCategoryPortfolio)
@@ -304,7 +305,11 @@ StockList* CLedgerwickDoc::GetCategorySymbols(int id) {
     return it == m_categoryMembers.end() ? nullptr : &it->second;
 }
 
-int CLedgerwickDoc::GetCategorySymbolCount(int id) {
+StockList* CLedgerwickDoc::GetCategorySymbols(int id) {
+    return const_cast<StockList*>(std::as_const(*this).GetCategorySymbols(id));
+}
+
+int CLedgerwickDoc::GetCategorySymbolCount(int id) const {
     const StockList* list = GetCategorySymbols(id);
     return list ? static_cast<int>(list->size()) : 0;
 }
@@ -340,12 +345,18 @@ std::vector<CCategoryChoice> CLedgerwickDoc::GetCategoryChoices() const {
 
 int CLedgerwickDoc::FindCategoryChoice(const std::vector<CCategoryChoice>& choices,
                                        const std::string& previous) {
+    const auto sameChars = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
+    // The name itself first, so "Tech" is not lost to a "Technology" listed before it;
+    // then the first name that begins with it.
     for (size_t i = 0; i < choices.size(); ++i) {
         const std::string& name = choices[i].name;
-        if (name.size() < previous.size())
-            continue;
-        if (std::equal(previous.begin(), previous.end(), name.begin(),
-                       [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+        if (std::equal(previous.begin(), previous.end(), name.begin(), name.end(), sameChars))
+            return static_cast<int>(i);
+    }
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const std::string& name = choices[i].name;
+        if (name.size() >= previous.size() &&
+            std::equal(previous.begin(), previous.end(), name.begin(), sameChars)) {
             return static_cast<int>(i);
         }
     }

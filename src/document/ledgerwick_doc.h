@@ -100,7 +100,8 @@ public:
     bool AddSymbolToCategory(CStockInfo* stock, int id);
     // 1: every security; 2: the portfolio list; 100-199: the members or null.
     StockList* GetCategorySymbols(int id);
-    int GetCategorySymbolCount(int id);
+    const StockList* GetCategorySymbols(int id) const;
+    int GetCategorySymbolCount(int id) const;
     void RebuildPortfolio();
     void RebuildCategoryMembers();
     // User categories in the order they are listed, searched and stored.

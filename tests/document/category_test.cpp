@@ -128,8 +128,9 @@ TEST_F(CategoryTest, InsertCategoryRefusesBadIds) {
 TEST_F(CategoryTest, ChoicesListBuiltInsThenUserCategoriesAndKeepTheSelection) {
     doc.AddCategory("Tech");
     doc.AddCategory("Bonds");
+    doc.AddCategory("Te");
     const auto choices = doc.GetCategoryChoices();
-    ASSERT_EQ(choices.size(), 4u);
+    ASSERT_EQ(choices.size(), 5u);
     EXPECT_EQ(choices[0].name, "All Symbols");
     EXPECT_EQ(choices[0].id, 1);
     EXPECT_EQ(choices[1].name, "Portfolio");
