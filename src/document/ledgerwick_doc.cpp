@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "document/file_names.h"
+
 namespace {
 
 constexpr const char* kTextSymbolsAdded = "Added %d unique symbols; %d duplicates not added";
@@ -159,16 +161,14 @@ bool CLedgerwickDoc::DeleteSymbol(CStockInfo* stock, bool deleteFiles) {
 void CLedgerwickDoc::DeleteHistoryFiles(const CStockInfo& stock) const {
     const CSettings& s = Settings();
     const auto remove = [this](const std::string& dir, const std::string& name) {
-        // Only a plain file name inside the directory: a name stored in a document
-        // must never reach a file elsewhere.
+        // The same sanitised name the history writers use, so the file that goes is
+        // the one they wrote, and a name from a document never reaches another
+        // directory.
         if (name.empty() || dir.empty())
             return;
-        const std::filesystem::path file(name);
-        if (file.filename() != file || name == "." || name == "..")
-            return;
         std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(m_frame.GetDirectoryPath(dir)) / file,
-                                ignored);
+        std::filesystem::remove(
+            std::filesystem::path(m_frame.GetDirectoryPath(dir)) / SanitizeFileName(name), ignored);
     };
     remove(s.m_strAutoExportDirDaily, stock.m_strIntradayFile);
     remove(s.m_strAutoExportDirEndDay, stock.m_strEndOfDayFile);

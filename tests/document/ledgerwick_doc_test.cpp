@@ -138,6 +138,7 @@ TEST_F(DocTest, DeleteSymbolDeletesHistoryFilesOnlyInsideTheirDirectories) {
     touch(root / "intraday" / "IBM.txt");
     touch(root / "endofday" / "IBM.txt");
     touch(root / "outside.txt");
+    touch(root / "intraday" / "A_B.txt");
     frame.m_settings.m_strAutoExportDirDaily = (root / "intraday").string();
     frame.m_settings.m_strAutoExportDirEndDay = (root / "endofday").string();
 
@@ -146,6 +147,8 @@ TEST_F(DocTest, DeleteSymbolDeletesHistoryFilesOnlyInsideTheirDirectories) {
     CStockInfo* ibm = Add("IBM");
     ibm->m_strIntradayFile = "IBM.txt";
     ibm->m_strEndOfDayFile = "IBM.txt";
+    CStockInfo* slash = Add("A/B");
+    slash->m_strIntradayFile = "A/B.txt";  // written by the history writers as A_B.txt
     CStockInfo* evil = Add("EVIL");
     evil->m_strIntradayFile = "../outside.txt";
     evil->m_strEndOfDayFile = "..";
@@ -155,6 +158,8 @@ TEST_F(DocTest, DeleteSymbolDeletesHistoryFilesOnlyInsideTheirDirectories) {
     ASSERT_TRUE(doc.DeleteSymbol(ibm, true));
     EXPECT_FALSE(fs::exists(root / "intraday" / "IBM.txt"));
     EXPECT_FALSE(fs::exists(root / "endofday" / "IBM.txt"));
+    ASSERT_TRUE(doc.DeleteSymbol(slash, true));
+    EXPECT_FALSE(fs::exists(root / "intraday" / "A_B.txt"));
     ASSERT_TRUE(doc.DeleteSymbol(evil, true));  // refused names are not an error
     EXPECT_TRUE(fs::exists(root / "outside.txt"));
     EXPECT_TRUE(fs::exists(root / "endofday"));
