@@ -493,6 +493,7 @@ bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
         if (IsDigit(c) || c == '.') {
             collected = true;
         } else if (c == ' ') {
+            // Blanks belong to the number ("12 1/2") but do not start it.
         } else if (c == '/') {
             collected = true;
             fraction = true;
