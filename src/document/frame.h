@@ -8,6 +8,8 @@
 
 #include "document/settings.h"
 
+class ICredentialsPrompt;
+
 // Answers and styles of IFrame::MessageBox, as the framework numbered them.
 enum : int {
     kMbOk = 0x0,
@@ -60,4 +62,11 @@ public:
     // the program itself set it while they are open.
     virtual bool AreUpdatesStopped() const { return false; }
     virtual void SetUpdatesStopped(bool /*stopped*/) {}
+
+    // ---- Used by the document file and the quote answers ----
+    // The credentials prompt ("Authentication Required"); null when none can be shown.
+    virtual ICredentialsPrompt* GetCredentialsPrompt() { return nullptr; }
+    // The user's data directory (absolute, ending with "/"), which anchors relative
+    // history directories; "" when unknown.
+    virtual std::string GetUserDataDirectory() const { return {}; }
 };

@@ -18,16 +18,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/category.h"
+#include "document/column_profile.h"
+#include "document/credentials_prompt.h"
+#include "document/export_format.h"
 #include "document/doc_observer.h"
 #include "document/frame.h"
 #include "document/quote_requests.h"
 #include "document/stock_info.h"
 #include "document/transaction.h"
 
-class CColumnProfile;
+class CArchive;
 class CServerInfo;
 
 // One entry of a category chooser (combo box, list box or menu): text and item data.
@@ -144,22 +148,85 @@ public:
     // Makes later entry times come after `entry` (used for entry times read or added).
     void NoteEntryTime(int64_t entry);
 
-    // ---- Document file (doc_file.cpp) ----------------------------------------------
+    // ---- Document file (doc_file.cpp, doc_password.cpp) ----------------------------
     // Writes the document to `path`; true only when the file was written. Clears the
     // modified flag on success.
     bool OnSaveDocument(const std::string& path);
+    // Empties the document and reads the file, then runs the open-time steps (old
+    // versions converted, the password asked for). On any failure the user is told
+    // once and the document is left empty; false then.
+    bool OnOpenDocument(const std::string& path);
+    // Writes or reads the document record (throws CArchiveException on bad input).
+    void Serialize(CArchive& ar);
+    // The document version of the file last read.
+    int GetFileVersion() const { return m_nFileVersion; }
+    // "Set Password": stores the hashed form of the credentials (Base64 of user name,
+    // colon and password); empty credentials remove the password. False when the hash
+    // cannot be made (nothing changed then).
+    bool SetPasswordCredentials(const std::string& credentials);
+    // Whether an answer of the authentication prompt matches the password field: the
+    // hashed form, or the credentials text that older files hold.
+    bool MatchesPassword(const CCredentialsRequest& answer) const;
 
     // ---- Column profiles (doc_profiles.cpp) ----------------------------------------
     void DeleteAllProfiles();
     CColumnProfile* GetCurrentProfile() const { return m_pCurrentProfile; }
+    // Appends a new profile with the name (none for null); modified when the document
+    // holds securities.
+    CColumnProfile* AddProfile(const char* name);
+    CColumnProfile* FindProfile(const std::string& name) const;
+    void RemoveProfile(CColumnProfile* profile);
+    int GetProfileCount() const { return static_cast<int>(m_profiles.size()); }
+    CColumnProfile* GetProfile(int index) const;
+    void SetCurrentProfile(CColumnProfile* profile) { m_pCurrentProfile = profile; }
+    // Merges the security list's default columns into the profile.
+    static void InitProfile(CColumnProfile* profile);
 
-    // ---- Export formats (doc_export_formats.cpp) -----------------------------------
+    // ---- Export formats (doc_export_formats.cpp, doc_export.cpp, doc_import.cpp) ---
     // Appends the seven built-in formats and sets up the history line format.
     void InitExportFormats();
     void DeleteExportFormats();
+    int GetExportFormatCount() const { return static_cast<int>(m_exportFormats.size()); }
+    CExportFormat* GetExportFormat(int index) const;
+    CExportFormat* FindExportFormat(const std::string& name) const;
+    CExportFormat* NewExportFormat();
+    const CExportFormat& GetHistoryFormat() const { return m_historyFormat; }
+    // One line of the security in the format's columns, ended by CR LF.
+    std::string MakeRecordLine(const CStockInfo& stock, const CExportFormat& format);
+    // Writes the securities (all of the document for null) in the format; false, and
+    // the status text 531-style message to the caller, when the file cannot be written.
+    bool ExportSymbols(const std::string& path, const StockList* stocks,
+                       const CExportFormat& format, std::string* error = nullptr);
+    // Stores one line's fields into the work security; the number of fields used.
+    static int ParseRecordLine(std::string_view line, CStockInfo& work,
+                               const CExportFormat& format);
+    // False when the file cannot be opened.
+    bool ImportSymbols(const std::string& path, const CExportFormat& format);
+    bool ImportHistory(const std::string& path, const CExportFormat& format);
 
     // ---- History files (doc_history.cpp) -------------------------------------------
+    // At market close (and on exit when asked): today's end-of-day line of every
+    // security logged for it, replacing a line of the same day.
     void WriteEndOfDayHistory();
+    // For a quote just stored: one intraday line while the market is open.
+    void AppendIntradayHistory(CStockInfo& stock);
+    // Writes one line per record in the format (the history format for null): the
+    // file replaced atomically with `rewrite`, else appended to. False on failure.
+    bool WriteHistoryFile(const std::string& path, const HistoryList& records,
+                          const CExportFormat* format, bool rewrite);
+    // Appends the records of a history file; false when it cannot be read.
+    bool ReadHistoryFile(const std::string& path, HistoryList& records,
+                         std::string_view delimiters, bool onePerDay) const;
+    // Merges downloaded daily lines (double-quoted fields in the columns' order) into
+    // the security's end-of-day file; days already there are kept. False when the file
+    // could not be read or written.
+    bool MergeDownloadedHistory(CStockInfo& stock, std::string_view text,
+                                const std::vector<uint32_t>& columns);
+    // The daily purge of the intraday directory (regular "*.txt" files only).
+    void PurgeIntradayHistory();
+    // The two history directories, absolute and ending with "/"; "" when unset.
+    std::string GetIntradayDirectory() const;
+    std::string GetEndOfDayDirectory() const;
 
     // ---- Quote requests ------------------------------------------------------------
     // The scheduler's lists of active and finished requests; the document owns them.
@@ -199,8 +266,25 @@ private:
     std::vector<std::unique_ptr<CTransaction>> m_transactions;  // in date order
     int64_t m_tLastEntry = 0;
 
-    // Column profiles: the list of profiles is added with the profile operations.
-    CColumnProfile* m_pCurrentProfile = nullptr;  // run time only, not owned
+    // Column profiles, and the one the security list shows (run time only, not owned).
+    std::vector<std::unique_ptr<CColumnProfile>> m_profiles;
+    CColumnProfile* m_pCurrentProfile = nullptr;
+
+    // Document file: the version last read, for the open-time steps.
+    int m_nFileVersion = 0;
+    void ReadDocument(CArchive& ar);
+    void WriteDocument(CArchive& ar);
+    void RunOpenSteps();
+    bool ConfirmPassword();
+
+    // History files: the end-of-day cache read from its file when it is empty; false
+    // when the file exists but cannot be read (it must then not be rewritten).
+    bool LoadEndOfDayCache(CStockInfo& stock, const std::string& path) const;
+    std::string MakeHistoryLines(const HistoryList& records, const CExportFormat& format);
+
+    // Export formats: the seven built-in ones and the history line format.
+    std::vector<std::unique_ptr<CExportFormat>> m_exportFormats;
+    CExportFormat m_historyFormat;
 
     // Quote requests: securities waiting for a quote (not owned), and the lists of
     // quote clients. Declared after the securities so it is destroyed first.

@@ -38,6 +38,11 @@ public:
         m_saveAsTitles.push_back(title);
         return m_strSaveAsPath;
     }
+    ICredentialsPrompt* GetCredentialsPrompt() override { return m_pPrompt; }
+    ICredentialsPrompt* m_pPrompt = nullptr;  // null: no prompt can be shown
+    std::string GetUserDataDirectory() const override { return m_strDataDir; }
+    std::string m_strDataDir;
+
     int m_nTickerClears = 0;
     std::vector<std::string> m_saveAsTitles;
     std::string m_strSaveAsPath;  // answer of AskSavePath; "" = cancelled
