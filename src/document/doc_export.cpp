@@ -62,10 +62,12 @@ std::string CLedgerwickDoc::MakeRecordLine(const CStockInfo& stock, const CExpor
                     text.erase(0, 1);
                 }
                 const size_t width = static_cast<size_t>(CodeWidth(code));
-                if (text.size() < width) text.append(width - text.size(), ' ');
+                if (text.size() < width)
+                    text.append(width - text.size(), ' ');
             }
         }
-        if (!first && format.m_cSeparator != 0) line.push_back(format.m_cSeparator);
+        if (!first && format.m_cSeparator != 0)
+            line.push_back(format.m_cSeparator);
         first = false;
         if (format.m_bQuote) {
             line.push_back('"');
@@ -88,11 +90,13 @@ bool CLedgerwickDoc::ExportSymbols(const std::string& path, const StockList* sto
             text += CStockInfo::FormatDate(m_frame.GetTickTime());
             text += "\r\n";
         }
-        for (const CStockInfo* stock : list) text += MakeRecordLine(*stock, format);
+        for (const CStockInfo* stock : list)
+            text += MakeRecordLine(*stock, format);
     }
     std::string reason;
     const bool ok = Settings().m_nExportAppend ? AppendToFile(path, text, reason)
                                                : WriteFileAtomically(path, text, reason);
-    if (!ok && error) *error = reason;
+    if (!ok && error)
+        *error = reason;
     return ok;
 }

@@ -42,16 +42,20 @@ void CLedgerwickDoc::InitExportFormats() {
     m_historyFormat.m_cSeparator = '\t';
 }
 
-void CLedgerwickDoc::DeleteExportFormats() { m_exportFormats.clear(); }
+void CLedgerwickDoc::DeleteExportFormats() {
+    m_exportFormats.clear();
+}
 
 CExportFormat* CLedgerwickDoc::GetExportFormat(int index) const {
-    if (index < 0 || index >= GetExportFormatCount()) return nullptr;
+    if (index < 0 || index >= GetExportFormatCount())
+        return nullptr;
     return m_exportFormats[index].get();
 }
 
 CExportFormat* CLedgerwickDoc::FindExportFormat(const std::string& name) const {
     for (const auto& f : m_exportFormats) {
-        if (f->m_strName == name) return f.get();
+        if (f->m_strName == name)
+            return f.get();
     }
     return nullptr;
 }

@@ -39,7 +39,8 @@ void CLedgerwickDoc::WriteDocument(CArchive& ar) {
     ar.WriteWord(kStockRecordVersion);
     ar.WriteInt(m_nReserved);
     ar.WriteDword(static_cast<uint32_t>(m_securities.size()));
-    for (CStockInfo* stock : m_securities) SerializeStockInfo(ar, *stock, kStockRecordVersion);
+    for (CStockInfo* stock : m_securities)
+        SerializeStockInfo(ar, *stock, kStockRecordVersion);
 
     // Every stored object stays alive until the archive is done, so the archive's
     // table of written objects never sees an address twice.
@@ -73,11 +74,11 @@ void CLedgerwickDoc::ReadDocument(CArchive& ar) {
     }
     if (r < kMinStockRecordVersion || r > kStockRecordVersion) {
         Refuse("its security record version " + std::to_string(r) +
-               " is not one this program reads (1 to " + std::to_string(kStockRecordVersion) +
-               ")");
+               " is not one this program reads (1 to " + std::to_string(kStockRecordVersion) + ")");
     }
     m_nFileVersion = v;
-    if (v == 2) ar.Skip(8);
+    if (v == 2)
+        ar.Skip(8);
     m_nReserved = ar.ReadInt();
 
     const uint32_t count = ar.ReadDword();
@@ -86,10 +87,14 @@ void CLedgerwickDoc::ReadDocument(CArchive& ar) {
     for (uint32_t i = 0; i < count; ++i) {
         auto stock = std::make_unique<CStockInfo>();
         SerializeStockInfo(ar, *stock, r);
-        if (forceUpper) UpperAsciiInPlace(stock->m_strSymbol);
-        if (stock->m_strIntradayFile.empty()) stock->m_strIntradayFile = DefaultHistoryFileName(*stock);
-        if (stock->m_strEndOfDayFile.empty()) stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
-        for (const auto& lot : stock->m_purchases) NoteEntryTime(lot->m_tEntry);
+        if (forceUpper)
+            UpperAsciiInPlace(stock->m_strSymbol);
+        if (stock->m_strIntradayFile.empty())
+            stock->m_strIntradayFile = DefaultHistoryFileName(*stock);
+        if (stock->m_strEndOfDayFile.empty())
+            stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
+        for (const auto& lot : stock->m_purchases)
+            NoteEntryTime(lot->m_tEntry);
         AppendSymbol(std::move(stock));
     }
 
@@ -100,20 +105,28 @@ void CLedgerwickDoc::ReadDocument(CArchive& ar) {
             const uint16_t id = ar.ReadWord();
             auto wrapper = ar.ReadObjectOf<CArchivedCategory>();
             // Ids outside 100-199 and repeated ids are dropped.
-            if (wrapper) InsertCategory(id, wrapper->Take());
+            if (wrapper)
+                InsertCategory(id, wrapper->Take());
         }
     }
-    if (v >= 5) m_strLastExport = ar.ReadString();
-    if (v >= 12) m_strPassword = ar.ReadString();
-    if (v >= 6) m_nCurrentCategory = ar.ReadInt();
-    if (v == 7 || v == 8) ar.ReadTime();
+    if (v >= 5)
+        m_strLastExport = ar.ReadString();
+    if (v >= 12)
+        m_strPassword = ar.ReadString();
+    if (v >= 6)
+        m_nCurrentCategory = ar.ReadInt();
+    if (v == 7 || v == 8)
+        ar.ReadTime();
     if (v == 8 || v == 9) {
         ar.ReadObjectArray<CColumnProfile>();
         ar.ReadString();
     }
-    if (v >= 13) ar.ReadWord();
-    if (v >= 10) m_profiles = ar.ReadObjectArray<CColumnProfile>();
-    if (v >= 12) ar.ReadWord();
+    if (v >= 13)
+        ar.ReadWord();
+    if (v >= 10)
+        m_profiles = ar.ReadObjectArray<CColumnProfile>();
+    if (v >= 12)
+        ar.ReadWord();
     if (v >= 11) {
         // The file holds the journal in its order, which is kept as it is.
         auto read = ar.ReadObjectArray<CArchivedTransaction>();
@@ -143,7 +156,8 @@ void CLedgerwickDoc::RunOpenSteps() {
         InitProfile(profile);
         SetCurrentProfile(profile);
     }
-    if (v <= 10) ConvertPurchaseRecords();
+    if (v <= 10)
+        ConvertPurchaseRecords();
     ClearCashPurchaseRecords();
 }
 

@@ -16,19 +16,20 @@
 
 namespace {
 
-constexpr const char* kTextCannotWriteHistory = "Can not write history file '%s'";
-constexpr const char* kTextPurgeFailed = "Purge of intraday data has failed due to filesystem error";
+constexpr const char* kTextPurgeFailed =
+    "Purge of intraday data has failed due to filesystem error";
 
+// Text 531, "Can not write history file '%s'", with the path.
 std::string CannotWrite(const std::string& path) {
-    std::string text = kTextCannotWriteHistory;
-    text.replace(text.find("%s"), 2, path);
-    return text;
+    return "Can not write history file '" + path + "'";
 }
 
 // Whether a security's quotes go to its intraday (or end-of-day) file.
 bool IsLogged(const CSettings& s, const CStockInfo& stock, bool endOfDay) {
-    if (!s.m_nAutoExport) return false;
-    if (!stock.m_bHistoryOverride) return true;
+    if (!s.m_nAutoExport)
+        return false;
+    if (!stock.m_bHistoryOverride)
+        return true;
     return endOfDay ? stock.m_bSaveEndOfDay : stock.m_bSaveIntraday;
 }
 
@@ -37,9 +38,11 @@ bool IsLogged(const CSettings& s, const CStockInfo& stock, bool endOfDay) {
 std::string Normal(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-    if (ec) p = std::filesystem::path(path).lexically_normal();
+    if (ec)
+        p = std::filesystem::path(path).lexically_normal();
     std::string s = p.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
@@ -79,21 +82,26 @@ bool CLedgerwickDoc::WriteHistoryFile(const std::string& path, const HistoryList
 bool CLedgerwickDoc::ReadHistoryFile(const std::string& path, HistoryList& records,
                                      std::string_view delimiters, bool onePerDay) const {
     std::string text, error;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error))
+        return false;
     ReadHistoryText(text, records, delimiters, onePerDay, m_frame.GetTickTime());
     return true;
 }
 
 bool CLedgerwickDoc::LoadEndOfDayCache(CStockInfo& stock, const std::string& path) const {
-    if (!stock.m_endOfDay.empty()) return true;
-    if (ReadHistoryFile(path, stock.m_endOfDay, kHistoryDelimiters, true)) return true;
+    if (!stock.m_endOfDay.empty())
+        return true;
+    if (ReadHistoryFile(path, stock.m_endOfDay, kHistoryDelimiters, true))
+        return true;
     stock.m_endOfDay.clear();
     return IsMissing(path);
 }
 
 void CLedgerwickDoc::AppendIntradayHistory(CStockInfo& stock) {
-    if (!IsLogged(Settings(), stock, false) || !m_frame.IsMarketOpen()) return;
-    if (stock.m_strIntradayFile.empty()) stock.m_strIntradayFile = DefaultHistoryFileName(stock);
+    if (!IsLogged(Settings(), stock, false) || !m_frame.IsMarketOpen())
+        return;
+    if (stock.m_strIntradayFile.empty())
+        stock.m_strIntradayFile = DefaultHistoryFileName(stock);
     const std::string directory = GetIntradayDirectory();
     const std::string path = HistoryFilePath(directory, stock.m_strIntradayFile);
     const std::string line = stock.m_dPrice != 0 ? MakeRecordLine(stock, m_historyFormat) : "";
@@ -109,15 +117,18 @@ void CLedgerwickDoc::AppendIntradayHistory(CStockInfo& stock) {
 
 void CLedgerwickDoc::WriteEndOfDayHistory() {
     const CSettings& s = Settings();
-    if (!s.m_nAutoExport) return;
+    if (!s.m_nAutoExport)
+        return;
     const std::string directory = GetEndOfDayDirectory();
     for (CStockInfo* stock : m_securities) {
-        if (stock->GetType() == kTypeCash || !IsLogged(s, *stock, true)) continue;
+        if (stock->GetType() == kTypeCash || !IsLogged(s, *stock, true))
+            continue;
         if (stock->m_strEndOfDayFile.empty()) {
             stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
         }
         const std::string path = HistoryFilePath(directory, stock->m_strEndOfDayFile);
-        if (stock->m_dPrice == 0) continue;
+        if (stock->m_dPrice == 0)
+            continue;
         // The file is rewritten with today's record in place of one written earlier
         // today, so writing at the close and again on exit leaves one line.
         HistoryList records;
@@ -128,7 +139,8 @@ void CLedgerwickDoc::WriteEndOfDayHistory() {
         }
         const int64_t day = DayOf(stock->m_tLastUpdate);
         for (HistoryList* list : {&records, &stock->m_endOfDay}) {
-            if (list == &stock->m_endOfDay && list->empty()) continue;
+            if (list == &stock->m_endOfDay && list->empty())
+                continue;
             std::erase_if(*list, [day](const auto& r) { return DayOf(r->m_tTime) == day; });
             CStockInfo::InsertHistoryRecord(*list, stock->MakeHistoryRecord());
         }
@@ -141,10 +153,13 @@ void CLedgerwickDoc::WriteEndOfDayHistory() {
 bool CLedgerwickDoc::MergeDownloadedHistory(CStockInfo& stock, std::string_view text,
                                             const std::vector<uint32_t>& columns) {
     const std::string directory = GetEndOfDayDirectory();
-    if (directory.empty()) return false;
-    if (stock.m_strEndOfDayFile.empty()) stock.m_strEndOfDayFile = DefaultHistoryFileName(stock);
+    if (directory.empty())
+        return false;
+    if (stock.m_strEndOfDayFile.empty())
+        stock.m_strEndOfDayFile = DefaultHistoryFileName(stock);
     const std::string path = HistoryFilePath(directory, stock.m_strEndOfDayFile);
-    if (!LoadEndOfDayCache(stock, path)) return false;
+    if (!LoadEndOfDayCache(stock, path))
+        return false;
 
     bool matched = false;
     std::vector<std::string> fields;
@@ -152,7 +167,8 @@ bool CLedgerwickDoc::MergeDownloadedHistory(CStockInfo& stock, std::string_view 
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') {
@@ -165,22 +181,27 @@ bool CLedgerwickDoc::MergeDownloadedHistory(CStockInfo& stock, std::string_view 
         // A blank work record per line: nothing of today's quote reaches a past day.
         CStockInfo work;
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (!IsLiteralCode(columns[i])) work.SetFieldText(CodeFieldId(columns[i]), fields[i]);
+            if (!IsLiteralCode(columns[i]))
+                work.SetFieldText(CodeFieldId(columns[i]), fields[i]);
         }
-        if (work.m_tLastUpdate == 0) continue;
+        if (work.m_tLastUpdate == 0)
+            continue;
         if (FindFirstRecordOfDay(stock.m_endOfDay, work.m_tLastUpdate) < 0) {
             CStockInfo::InsertHistoryRecord(stock.m_endOfDay, work.MakeHistoryRecord());
         }
     }
-    if (!matched) return true;
+    if (!matched)
+        return true;
     return WriteHistoryFile(path, stock.m_endOfDay, nullptr, true);
 }
 
 void CLedgerwickDoc::PurgeIntradayHistory() {
     CSettings& s = m_frame.GetSettings();
-    if (!s.m_nAutoExport || !s.m_nAutoExportPurgeDaily) return;
+    if (!s.m_nAutoExport || !s.m_nAutoExportPurgeDaily)
+        return;
     const int64_t now = m_frame.GetTickTime();
-    if (DayOf(now) == DayOf(s.m_tLastPurge)) return;
+    if (DayOf(now) == DayOf(s.m_tLastPurge))
+        return;
 
     const std::string directory = GetIntradayDirectory();
     // Never empty a directory that holds anything but intraday history.
@@ -201,10 +222,12 @@ void CLedgerwickDoc::PurgeIntradayHistory() {
     }
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
-        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".txt") != 0)
+            continue;
         const std::string path = directory + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
     }
     ::closedir(listing);
     s.m_tLastPurge = now;

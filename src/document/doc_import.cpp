@@ -11,15 +11,14 @@
 
 namespace {
 
-constexpr const char* kTextSymbolMissing =
-    "Symbol %s does not exist in the current document.  Would you like to create it?";
-
+// Text 203, "Symbol %s does not exist in the current document.  Would you like to
+// create it?", with the symbol.
 std::string SymbolMissingQuestion(const std::string& symbol) {
-    std::string text = kTextSymbolMissing;
-    text.replace(text.find("%s"), 2, symbol);
-    return text;
+    return "Symbol " + symbol +
+           " does not exist in the current document.  Would you like to create it?";
 }
 
+// Text 133, "Added %d unique symbols; %d duplicates not added".
 std::string AddedText(int added, int duplicates) {
     return "Added " + std::to_string(added) + " unique symbols; " + std::to_string(duplicates) +
            " duplicates not added";
@@ -29,20 +28,23 @@ std::string AddedText(int added, int duplicates) {
 
 int CLedgerwickDoc::ParseRecordLine(std::string_view line, CStockInfo& work,
                                     const CExportFormat& format) {
-    if (format.m_columns.empty()) return 0;
+    if (format.m_columns.empty())
+        return 0;
     std::vector<std::string> fields;
     const int n = SplitFormatLine(line, format, fields);
     const int used = std::min(n, static_cast<int>(format.m_columns.size()));
     for (int i = 0; i < used; ++i) {
         const uint32_t code = format.m_columns[i];
-        if (!IsLiteralCode(code)) work.SetFieldText(CodeFieldId(code), fields[i]);
+        if (!IsLiteralCode(code))
+            work.SetFieldText(CodeFieldId(code), fields[i]);
     }
     return used;
 }
 
 bool CLedgerwickDoc::ImportSymbols(const std::string& path, const CExportFormat& format) {
     std::string text, error;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error))
+        return false;
     int added = 0, duplicates = 0;
     bool skipFirst = format.m_bDateLine;
     ForEachLine(text, [&](std::string_view line) {
@@ -51,7 +53,8 @@ bool CLedgerwickDoc::ImportSymbols(const std::string& path, const CExportFormat&
             return;
         }
         CStockInfo work;
-        if (ParseRecordLine(line, work, format) == 0 || work.m_strSymbol.empty()) return;
+        if (ParseRecordLine(line, work, format) == 0 || work.m_strSymbol.empty())
+            return;
         if (FindSymbol(work.m_strSymbol) >= 0) {
             ++duplicates;
             return;
@@ -60,16 +63,19 @@ bool CLedgerwickDoc::ImportSymbols(const std::string& path, const CExportFormat&
         stock->CopyFrom(work);
         ++added;
     });
-    if (added) UpdateAllViews(nullptr, kHintRow);
+    if (added)
+        UpdateAllViews(nullptr, kHintRow);
     m_frame.SetStatusText(AddedText(added, duplicates));
     return true;
 }
 
 bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat& format) {
     std::string text, error;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error))
+        return false;
     const std::string directory = GetEndOfDayDirectory();
-    if (directory.empty()) return false;
+    if (directory.empty())
+        return false;
     std::map<std::string, bool> asked;  // symbol -> the answer, asked once per run
     std::vector<CStockInfo*> touched;
     std::set<CStockInfo*> loaded, unreadable;
@@ -80,9 +86,11 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
                                static_cast<int>(format.m_columns.size()));
         for (int i = 0; i < n; ++i) {
             const uint32_t code = format.m_columns[i];
-            if (!IsLiteralCode(code)) work.SetFieldText(CodeFieldId(code), fields[i]);
+            if (!IsLiteralCode(code))
+                work.SetFieldText(CodeFieldId(code), fields[i]);
         }
-        if (work.m_strSymbol.empty()) return;
+        if (work.m_strSymbol.empty())
+            return;
         CStockInfo* stock = GetSymbol(FindSymbol(work.m_strSymbol));
         if (stock == nullptr) {
             auto it = asked.find(work.m_strSymbol);
@@ -91,12 +99,14 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
                                                     kMbYesNo | kMbIconQuestion) == kIdYes;
                 it = asked.emplace(work.m_strSymbol, yes).first;
             }
-            if (!it->second) return;
+            if (!it->second)
+                return;
             stock = GetSymbol(AddSymbolToCurrentCategory(work.m_strSymbol));
             UpdateAllViews(nullptr, kHintRow, stock);
             RenameEndOfDayFile(*stock, directory, work.m_strSymbol + ".txt");
         }
-        if (unreadable.count(stock)) return;
+        if (unreadable.count(stock))
+            return;
         if (!loaded.count(stock)) {
             loaded.insert(stock);
             if (!LoadEndOfDayCache(*stock, HistoryFilePath(directory, stock->m_strEndOfDayFile))) {
@@ -113,7 +123,8 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
     });
     bool ok = unreadable.empty();
     for (CStockInfo* stock : touched) {
-        if (stock->m_strEndOfDayFile.empty()) stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
+        if (stock->m_strEndOfDayFile.empty())
+            stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
         ok &= WriteHistoryFile(HistoryFilePath(directory, stock->m_strEndOfDayFile),
                                stock->m_endOfDay, nullptr, true);
     }

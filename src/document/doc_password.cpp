@@ -19,35 +19,40 @@ bool CLedgerwickDoc::SetPasswordCredentials(const std::string& credentials) {
         return true;
     }
     std::optional<std::string> hash = HashPassword(credentials);
-    if (!hash) return false;
+    if (!hash)
+        return false;
     m_strPassword = *hash;
     return true;
 }
 
 bool CLedgerwickDoc::MatchesPassword(const CCredentialsRequest& answer) const {
-    if (m_strPassword.empty()) return true;
+    if (m_strPassword.empty())
+        return true;
     if (IsPasswordHash(m_strPassword)) {
         return VerifyPasswordHash(m_strPassword, answer.m_strCredentials);
     }
     // The older form: the credentials text, as the older encoder wrote it (equal to
     // the standard form for plain ASCII).
-    if (answer.m_strCredentials.empty()) return false;
+    if (answer.m_strCredentials.empty())
+        return false;
     return m_strPassword == answer.m_strCredentials ||
-           m_strPassword ==
-               Base64EncodeSignedLegacy(answer.m_strUser + ":" + answer.m_strPassword);
+           m_strPassword == Base64EncodeSignedLegacy(answer.m_strUser + ":" + answer.m_strPassword);
 }
 
 bool CLedgerwickDoc::ConfirmPassword() {
     ICredentialsPrompt* prompt = m_frame.GetCredentialsPrompt();
-    if (prompt == nullptr) return false;
+    if (prompt == nullptr)
+        return false;
     for (;;) {
         CCredentialsRequest request;
         request.m_strRealm = kDocumentRealm;
-        if (!prompt->PromptCredentials(request)) return false;
+        if (!prompt->PromptCredentials(request))
+            return false;
         if (MatchesPassword(request)) {
             // A field of the older form gives way to the hashed form, kept for the
             // next save; it opens with the same credentials.
-            if (!IsPasswordHash(m_strPassword)) SetPasswordCredentials(request.m_strCredentials);
+            if (!IsPasswordHash(m_strPassword))
+                SetPasswordCredentials(request.m_strCredentials);
             return true;
         }
         m_frame.MessageBox(kTextInvalidPassword, kMbOk | kMbIconError);

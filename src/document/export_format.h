@@ -11,14 +11,28 @@
 // bits 0 and bits 16-23 set: a literal character; upper 8 bits set: a fixed-width
 // field (id in the low 16 bits, width in bits 24-29, bit 31: drop the first character
 // for options and indexes).
-inline bool IsFieldCode(uint32_t code) { return (code >> 16) == 0; }
-inline bool IsLiteralCode(uint32_t code) { return (code >> 24) == 0 && ((code >> 16) & 0xFF); }
-inline bool IsFixedWidthCode(uint32_t code) { return (code >> 24) != 0; }
+inline bool IsFieldCode(uint32_t code) {
+    return (code >> 16) == 0;
+}
+inline bool IsLiteralCode(uint32_t code) {
+    return (code >> 24) == 0 && ((code >> 16) & 0xFF);
+}
+inline bool IsFixedWidthCode(uint32_t code) {
+    return (code >> 24) != 0;
+}
 // Field id of a field or fixed-width code; 0 for a literal.
-inline int CodeFieldId(uint32_t code) { return IsLiteralCode(code) ? 0 : int(code & 0xFFFF); }
-inline char CodeLiteral(uint32_t code) { return static_cast<char>((code >> 16) & 0xFF); }
-inline int CodeWidth(uint32_t code) { return static_cast<int>((code >> 24) & 0x3F); }
-inline bool CodeDropsPrefix(uint32_t code) { return (code & 0x80000000u) != 0; }
+inline int CodeFieldId(uint32_t code) {
+    return IsLiteralCode(code) ? 0 : int(code & 0xFFFF);
+}
+inline char CodeLiteral(uint32_t code) {
+    return static_cast<char>((code >> 16) & 0xFF);
+}
+inline int CodeWidth(uint32_t code) {
+    return static_cast<int>((code >> 24) & 0x3F);
+}
+inline bool CodeDropsPrefix(uint32_t code) {
+    return (code & 0x80000000u) != 0;
+}
 inline constexpr uint32_t MakeLiteralCode(char c) {
     return static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16;
 }

@@ -21,7 +21,8 @@ double ToNumber(const std::string& field) {
     double v = 0;
     const char* first = field.data();
     const char* last = first + field.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+')
+        ++first;
     std::from_chars(first, last, v);
     return v;
 }
@@ -32,13 +33,14 @@ class CLocalTimeCache {
 public:
     // The time of the broken-down local time and the midnight of its day.
     bool Get(std::tm tm, int64_t& time, int64_t& day) {
-        const bool sameDate = m_bDate && tm.tm_year == m_tm.tm_year &&
-                              tm.tm_mon == m_tm.tm_mon && tm.tm_mday == m_tm.tm_mday;
+        const bool sameDate = m_bDate && tm.tm_year == m_tm.tm_year && tm.tm_mon == m_tm.tm_mon &&
+                              tm.tm_mday == m_tm.tm_mday;
         if (!sameDate) {
             std::tm midnight = tm;
             midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
             midnight.tm_isdst = -1;
-            if (!MakeLocalTime(midnight, m_tDay)) return false;
+            if (!MakeLocalTime(midnight, m_tDay))
+                return false;
             m_bDate = true;
             m_bHour = false;
             m_tm = tm;
@@ -55,7 +57,8 @@ public:
             std::tm hour = tm;
             hour.tm_min = hour.tm_sec = 0;
             hour.tm_isdst = -1;
-            if (!MakeLocalTime(hour, m_tHour)) return false;
+            if (!MakeLocalTime(hour, m_tHour))
+                return false;
             m_bHour = true;
             m_tm.tm_hour = tm.tm_hour;
         }
@@ -72,14 +75,17 @@ private:
 };
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (from == to) return ::access(from.c_str(), F_OK) == 0;
+    if (from == to)
+        return ::access(from.c_str(), F_OK) == 0;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
     // File systems without the no-replace rename: look first.
     struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return false;
+    if (::lstat(to.c_str(), &st) == 0)
+        return false;
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -105,12 +111,14 @@ void ReadHistoryText(std::string_view text, HistoryList& records, std::string_vi
     int64_t lastDay = 0;
     ForEachLine(text, [&](std::string_view line) {
         const int n = SplitTokens(line, fields, delimiters);
-        if (n <= 5) return;
+        if (n <= 5)
+            return;
         GetTime(fields[0], 0, tm);
         GetTime(fields[1], 0, tm);
         tm.tm_sec = 0;
         int64_t time, day;
-        if (!cache.Get(tm, time, day)) return;
+        if (!cache.Get(tm, time, day))
+            return;
         CHistoryRecord* record;
         if (onePerDay && last != nullptr && lastDay == day) {
             record = last;

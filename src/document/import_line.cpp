@@ -3,8 +3,10 @@
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -19,7 +21,8 @@ int SplitImportFields(std::string_view line, char separator, bool collapse,
     }
     size_t i = 0;
     if (collapse) {
-        while (i < line.size() && line[i] == separator) ++i;
+        while (i < line.size() && line[i] == separator)
+            ++i;
     }
     for (;;) {
         std::string field;
@@ -41,10 +44,12 @@ int SplitImportFields(std::string_view line, char separator, bool collapse,
             i = end;
         }
         out.push_back(std::move(field));
-        if (i >= line.size()) break;
+        if (i >= line.size())
+            break;
         ++i;  // the separator that ended the field
         if (collapse) {
-            while (i < line.size() && line[i] == separator) ++i;
+            while (i < line.size() && line[i] == separator)
+                ++i;
         }
     }
     return static_cast<int>(out.size());
@@ -74,7 +79,8 @@ int SplitFormatLine(std::string_view line, const CExportFormat& format,
         }
         out.emplace_back(Trim(line.substr(pos, width)));
         pos += width;
-        if (format.m_cSeparator && pos < line.size() && line[pos] == format.m_cSeparator) ++pos;
+        if (format.m_cSeparator && pos < line.size() && line[pos] == format.m_cSeparator)
+            ++pos;
     }
     return static_cast<int>(out.size());
 }

@@ -49,15 +49,23 @@ struct Io {
 }  // namespace
 
 size_t MinStockRecordSize(int r) {
-    size_t size = 1 + 5 * 8 + 4;     // A
-    if (r >= 10) size += 5 * 4;      // B
-    if (r >= 9) size += 4 * 5 + 2;   // C
-    if (r >= 7) size += 2 * 4 + 2;   // D
-    if (r >= 5) size += 4 + 4 * 8;   // E
-    if (r >= 4) size += 6 * 8;       // F
-    if (r >= 3) size += 1;           // G
-    if (r >= 2) size += 4 * 8 + 8;   // H
-    if (r >= 8) size += 2;           // I
+    size_t size = 1 + 5 * 8 + 4;  // A
+    if (r >= 10)
+        size += 5 * 4;  // B
+    if (r >= 9)
+        size += 4 * 5 + 2;  // C
+    if (r >= 7)
+        size += 2 * 4 + 2;  // D
+    if (r >= 5)
+        size += 4 + 4 * 8;  // E
+    if (r >= 4)
+        size += 6 * 8;  // F
+    if (r >= 3)
+        size += 1;  // G
+    if (r >= 2)
+        size += 4 * 8 + 8;  // H
+    if (r >= 8)
+        size += 2;  // I
     return size;
 }
 
@@ -101,7 +109,8 @@ void SerializeStockInfo(CArchive& ar, CStockInfo& s, int r) {
         io.Str(s.m_strNotes);
         io.Str(s.m_strExchange);
         io.Time(s.m_tLastTrade);
-        if (!io.store && s.m_tLastTrade == kStoredNoTrade) s.m_tLastTrade = -1;
+        if (!io.store && s.m_tLastTrade == kStoredNoTrade)
+            s.m_tLastTrade = -1;
         io.Int(s.m_nLastSize);
     }
     if (r >= 7) {  // D
@@ -125,15 +134,17 @@ void SerializeStockInfo(CArchive& ar, CStockInfo& s, int r) {
         io.Dbl(s.m_dBid);
         io.Dbl(s.m_dAsk);
     }
-    if (r >= 3) io.Str(s.m_strName);  // G
-    if (r >= 2) {                     // H
+    if (r >= 3)
+        io.Str(s.m_strName);  // G
+    if (r >= 2) {             // H
         io.Dbl(s.m_d52WeekHigh);
         io.Dbl(s.m_d52WeekLow);
         io.Dbl(s.m_dUpperAlert);
         io.Dbl(s.m_dLowerAlert);
         if (io.store) {
             ar.WriteDword(static_cast<uint32_t>(s.m_purchases.size()));
-            for (const auto& lot : s.m_purchases) SerializePurchaseRecord(ar, *lot, r);
+            for (const auto& lot : s.m_purchases)
+                SerializePurchaseRecord(ar, *lot, r);
         } else {
             const uint32_t lots = ar.ReadDword();
             ar.CheckCount(lots, kLotRecordSize);

@@ -11,10 +11,11 @@ template <class F>
 void ForEachLine(std::string_view text, F&& f) {
     while (!text.empty()) {
         const void* nl = std::memchr(text.data(), '\n', text.size());
-        const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data())
-                              : text.size();
+        const size_t end =
+            nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         f(line);
         text.remove_prefix(nl ? end + 1 : end);
     }

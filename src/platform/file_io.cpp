@@ -10,13 +10,16 @@
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+    return std::strerror(err);
+}
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data.remove_prefix(static_cast<size_t>(n));
@@ -26,7 +29,8 @@ bool WriteAll(int fd, std::string_view data) {
 
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos)
+        return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -47,13 +51,15 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             error = Reason(errno);
             ::close(fd);
             out.clear();
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -73,7 +79,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
     if (fd < 0) {
         error = Reason(errno);
@@ -123,6 +130,7 @@ bool AppendToFile(const std::string& path, std::string_view data, std::string& e
         ok = false;
         err = errno;
     }
-    if (!ok) error = Reason(err);
+    if (!ok)
+        error = Reason(err);
     return ok;
 }

@@ -12,7 +12,8 @@ bool Ready() {
 }  // namespace
 
 std::optional<std::string> HashPassword(std::string_view secret) {
-    if (!Ready()) return std::nullopt;
+    if (!Ready())
+        return std::nullopt;
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE,
@@ -23,8 +24,11 @@ std::optional<std::string> HashPassword(std::string_view secret) {
 }
 
 bool VerifyPasswordHash(const std::string& hash, std::string_view secret) {
-    if (!Ready() || !IsPasswordHash(hash)) return false;
+    if (!Ready() || !IsPasswordHash(hash))
+        return false;
     return crypto_pwhash_str_verify(hash.c_str(), secret.data(), secret.size()) == 0;
 }
 
-bool IsPasswordHash(std::string_view field) { return field.starts_with("$argon2id$"); }
+bool IsPasswordHash(std::string_view field) {
+    return field.starts_with("$argon2id$");
+}

@@ -62,8 +62,7 @@ struct VersionCase {
     int v, r;
 };
 
-class OpensEveryVersion : public DocFileTest, public ::testing::WithParamInterface<VersionCase> {
-};
+class OpensEveryVersion : public DocFileTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(OpensEveryVersion, FieldByFieldWithConversions) {
     const auto [v, r] = GetParam();
@@ -163,14 +162,12 @@ TEST_P(OpensEveryVersion, FieldByFieldWithConversions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpensEveryVersion,
-                         ::testing::Values(VersionCase{2, 1}, VersionCase{2, 2},
-                                           VersionCase{3, 3}, VersionCase{4, 4},
-                                           VersionCase{5, 5}, VersionCase{6, 6},
-                                           VersionCase{7, 7}, VersionCase{8, 8},
-                                           VersionCase{9, 8}, VersionCase{9, 9},
-                                           VersionCase{10, 10}, VersionCase{11, 10},
-                                           VersionCase{12, 10}, VersionCase{13, 10},
-                                           VersionCase{13, 5}),
+                         ::testing::Values(VersionCase{2, 1}, VersionCase{2, 2}, VersionCase{3, 3},
+                                           VersionCase{4, 4}, VersionCase{5, 5}, VersionCase{6, 6},
+                                           VersionCase{7, 7}, VersionCase{8, 8}, VersionCase{9, 8},
+                                           VersionCase{9, 9}, VersionCase{10, 10},
+                                           VersionCase{11, 10}, VersionCase{12, 10},
+                                           VersionCase{13, 10}, VersionCase{13, 5}),
                          [](const auto& info) {
                              return "v" + std::to_string(info.param.v) + "r" +
                                     std::to_string(info.param.r);
@@ -348,7 +345,8 @@ TEST_F(DocFileTest, CancelOrNoPromptLeavesAnEmptyDocument) {
         struct Counter : IDocObserver {
             int* n;
             void OnUpdate(IDocObserver*, uint32_t hint, const CHintObject&) override {
-                if (hint == kHintRebuildAll) ++*n;
+                if (hint == kHintRebuildAll)
+                    ++*n;
             }
         } counter;
         counter.n = &rebuilds;
@@ -425,9 +423,9 @@ TEST_F(DocFileTest, DISABLED_WriteFuzzSeeds) {
     ASSERT_NE(dir, nullptr);
     for (const auto& [v, r] : {std::pair{13, 10}, std::pair{12, 10}, std::pair{9, 8},
                                std::pair{5, 5}, std::pair{2, 1}}) {
-        std::ofstream(std::string(dir) + "/v" + std::to_string(v) + "r" + std::to_string(r) +
-                          ".stk",
-                      std::ios::binary)
+        std::ofstream(
+            std::string(dir) + "/v" + std::to_string(v) + "r" + std::to_string(r) + ".stk",
+            std::ios::binary)
             << gen::Build(gen::Document{}, v, r);
     }
 }

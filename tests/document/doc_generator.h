@@ -17,7 +17,8 @@ struct Bytes {
         b.push_back(char(v >> 8));
     }
     void D(uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(char((v >> (8 * i)) & 0xFF));
     }
     void I(int32_t v) { D(uint32_t(v)); }
     void F(double v) {
@@ -134,7 +135,8 @@ inline void AppendSecurity(Bytes& o, const Security& s, int r) {
         o.F(s.bid);
         o.F(s.ask);
     }
-    if (r >= 3) o.S(s.name);
+    if (r >= 3)
+        o.S(s.name);
     if (r >= 2) {
         o.F(s.high52);
         o.F(s.low52);
@@ -157,7 +159,8 @@ inline void AppendSecurity(Bytes& o, const Security& s, int r) {
     }
     if (r >= 8) {
         o.Count(uint32_t(s.categories.size()));
-        for (uint16_t id : s.categories) o.W(id);
+        for (uint16_t id : s.categories)
+            o.W(id);
     }
 }
 
@@ -184,8 +187,7 @@ struct Transaction {
 struct Document {
     int32_t reserved = 5;
     std::vector<Security> securities = {Security{}};
-    std::map<uint16_t, std::pair<std::string, std::string>> categories = {
-        {100, {"Tech", "r"}}};
+    std::map<uint16_t, std::pair<std::string, std::string>> categories = {{100, {"Tech", "r"}}};
     std::string lastExport = "export.csv";
     std::string password;
     int32_t currentCategory = 100;
@@ -193,9 +195,8 @@ struct Document {
     std::vector<Profile> profiles = {
         {"All Symbols", 2, 0, {{1, 1, "Symbol", 0, 75}, {2, 1, "Price", 1, 80}}},
         {"Tech", -1, 1, {{1, 1, "Symbol", 0, 60}}}};
-    std::vector<Transaction> transactions = {
-        {852094800, "IBM", 1, 0, 100, 90, 9.95, 852094801},
-        {857000000, "IBM", 3, 0, 50, 110, 4.95, 857000001}};
+    std::vector<Transaction> transactions = {{852094800, "IBM", 1, 0, 100, 90, 9.95, 852094801},
+                                             {857000000, "IBM", 3, 0, 50, 110, 4.95, 857000001}};
 };
 
 inline void AppendProfiles(Bytes& o, Tagger& t, const std::vector<Profile>& profiles) {
@@ -227,10 +228,12 @@ inline std::string Build(const Document& d, int v, int r) {
     Tagger t;
     o.W(uint16_t(v));
     o.W(uint16_t(r));
-    if (v == 2) o.b.append(8, '\x77');
+    if (v == 2)
+        o.b.append(8, '\x77');
     o.I(d.reserved);
     o.D(uint32_t(d.securities.size()));
-    for (const Security& s : d.securities) AppendSecurity(o, s, r);
+    for (const Security& s : d.securities)
+        AppendSecurity(o, s, r);
     if (v >= 4) {
         o.Count(uint32_t(d.categories.size()));
         for (const auto& [id, c] : d.categories) {
@@ -240,17 +243,24 @@ inline std::string Build(const Document& d, int v, int r) {
             o.S(c.second);
         }
     }
-    if (v >= 5) o.S(d.lastExport);
-    if (v >= 12) o.S(d.password);
-    if (v >= 6) o.I(d.currentCategory);
-    if (v == 7 || v == 8) o.D(123456);
+    if (v >= 5)
+        o.S(d.lastExport);
+    if (v >= 12)
+        o.S(d.password);
+    if (v >= 6)
+        o.I(d.currentCategory);
+    if (v == 7 || v == 8)
+        o.D(123456);
     if (v == 8 || v == 9) {
         AppendProfiles(o, t, d.oldProfiles);
         o.S("ignored");
     }
-    if (v >= 13) o.W(0);
-    if (v >= 10) AppendProfiles(o, t, d.profiles);
-    if (v >= 12) o.W(0);
+    if (v >= 13)
+        o.W(0);
+    if (v >= 10)
+        AppendProfiles(o, t, d.profiles);
+    if (v >= 12)
+        o.W(0);
     if (v >= 11) {
         o.Count(uint32_t(d.transactions.size()));
         for (const Transaction& x : d.transactions) {

@@ -379,7 +379,9 @@ TEST_F(SaveModifiedTest, SaveOnExitReportsTheRealResultOfTheSave) {
     fs::remove_all(dir);
     doc.SetPathName((dir / "doc.stk").string());
     EXPECT_FALSE(doc.SaveModified());
-    EXPECT_TRUE(frame.m_questions.empty());  // saved without a question
+    // Saved without a question; the only message reports the failed save.
+    ASSERT_EQ(frame.m_questions.size(), 1u);
+    EXPECT_EQ(frame.m_questions[0].rfind("Can not save the document", 0), 0u);
     EXPECT_TRUE(doc.IsModified());
 }
 

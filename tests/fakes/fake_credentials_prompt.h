@@ -19,10 +19,12 @@ public:
     }
     bool PromptCredentials(CCredentialsRequest& request) override {
         m_requests.push_back(request);
-        if (m_answers.empty()) return false;
+        if (m_answers.empty())
+            return false;
         auto answer = m_answers.front();
         m_answers.pop_front();
-        if (!answer) return false;
+        if (!answer)
+            return false;
         request.m_strUser = answer->first;
         request.m_strPassword = answer->second;
         request.m_strCredentials = Base64Encode(answer->first + ":" + answer->second);
