@@ -3,9 +3,7 @@
 
 CHostLookupWnd::CHostLookupWnd(QObject* parent) : QObject(parent) {}
 
-CHostLookupWnd::~CHostLookupWnd() {
-    Cancel();
-}
+CHostLookupWnd::~CHostLookupWnd() { Cancel(); }
 
 bool CHostLookupWnd::Lookup(const std::string& host, uint32_t requestNumber, Target target) {
     Cancel();
@@ -14,30 +12,31 @@ bool CHostLookupWnd::Lookup(const std::string& host, uint32_t requestNumber, Tar
     m_target = std::move(target);
     m_nRequestNumber = requestNumber;
     m_bIdle = false;
+    // The member-name form: Qt leaks a functor whose answer is still out at exit.
     m_nLookupId =
         QHostInfo::lookupHost(QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
-                              this, [this](const QHostInfo& info) { OnLookupDone(info); });
+                              this, SLOT(OnLookupDone(QHostInfo)));
     return true;
 }
 
 void CHostLookupWnd::Cancel() {
-    if (!m_bIdle && m_nLookupId >= 0)
-        QHostInfo::abortHostLookup(m_nLookupId);
+    // The answer of a cancelled lookup is dropped when it comes: its id no longer
+    // matches. QHostInfo::abortHostLookup is not used, as it leaks the pending call.
     m_nLookupId = -1;
     m_bIdle = true;
     m_target = nullptr;
 }
 
 void CHostLookupWnd::OnLookupDone(const QHostInfo& info) {
-    // An answer to a cancelled or replaced lookup.
     if (m_bIdle || info.lookupId() != m_nLookupId)
         return;
     m_bIdle = true;
     m_nLookupId = -1;
-    const int error =
-        (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-            ? (info.error() != QHostInfo::NoError ? static_cast<int>(info.error()) : 1)
-            : 0;
+    int error = 0;
+    if (info.error() != QHostInfo::NoError)
+        error = static_cast<int>(info.error());
+    else if (info.addresses().isEmpty())
+        error = QHostInfo::HostNotFound;
     // The target may start a new lookup or destroy this object's owner.
     Target target = std::move(m_target);
     m_target = nullptr;

@@ -26,8 +26,10 @@ public:
     void Cancel();
     bool IsIdle() const { return m_bIdle; }
 
-private:
+private slots:
     void OnLookupDone(const QHostInfo& info);
+
+private:
 
     Target m_target;
     uint32_t m_nRequestNumber = 0;
