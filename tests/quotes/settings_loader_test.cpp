@@ -370,3 +370,17 @@ TEST(SettingsServers, ValuesOfServersFromTheFileApplyAfterTheyAreAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsTray, NoTrayAtStartUpKeepsTheStoredChoice) {
+    CFixture f;
+    auto loader = f.Loader();
+    loader.LoadSettings();
+    f.settings.m_bTrayUnavailable = true;  // the main frame found no tray this run
+    EXPECT_FALSE(f.settings.IsSysTrayOn());
+    loader.SaveSettings();
+    EXPECT_EQ(f.store.ReadInt(kSectionSettings, "systray", -1), 1);
+}
+
+}  // namespace
