@@ -385,6 +385,28 @@ TEST_F(SaveModifiedTest, SaveOnExitReportsTheRealResultOfTheSave) {
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(SaveModifiedTest, YesAtEndOfDayWritesTheLinesAndSaveOnExitSaves) {
+    const fs::path root = fs::path(testing::TempDir()) / "qvn_doc_close";
+    fs::remove_all(root);
+    fs::create_directories(root / "endofday");
+    frame.m_settings.m_strAutoExportDirEndDay = (root / "endofday").string();
+    frame.m_settings.m_nSaveOnExitEndOfDay = 1;
+    frame.m_settings.m_nSaveOnExit = 1;
+    frame.m_tTick = 1715000000;
+    CStockInfo* ibm = doc.GetSymbol(0);
+    ibm->m_dPrice = 101.5;
+    ibm->m_tLastUpdate = frame.m_tTick;
+    doc.SetPathName((root / "doc.stk").string());
+    frame.m_answers = {kIdYes};
+
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(frame.m_questions, std::vector<std::string>{"Save data for end of day?"});
+    EXPECT_TRUE(fs::exists(root / "endofday" / "IBM.txt"));
+    EXPECT_TRUE(fs::exists(root / "doc.stk"));
+    EXPECT_FALSE(doc.IsModified());
+    fs::remove_all(root);
+}
+
 TEST_F(SaveModifiedTest, UsualQuestionWhenNotSavedOnExit) {
     doc.SetPathName("/tmp/some/portfolio.stk");
     frame.m_answers = {kIdNo};
