@@ -107,6 +107,9 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
         }
         if (unreadable.count(stock))
             return;
+        if (stock->m_strEndOfDayFile.empty()) {
+            stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
+        }
         if (!loaded.count(stock)) {
             loaded.insert(stock);
             if (!LoadEndOfDayCache(*stock, HistoryFilePath(directory, stock->m_strEndOfDayFile))) {
@@ -123,8 +126,6 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
     });
     bool ok = unreadable.empty();
     for (CStockInfo* stock : touched) {
-        if (stock->m_strEndOfDayFile.empty())
-            stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
         ok &= WriteHistoryFile(HistoryFilePath(directory, stock->m_strEndOfDayFile),
                                stock->m_endOfDay, nullptr, true);
     }
