@@ -72,13 +72,16 @@ const std::string& DocumentFile() {
             CLedgerwickDoc::InitProfile(profile);
         }
         const std::string file = TempPath("doc.stk");
-        if (!doc.OnSaveDocument(file)) std::abort();
+        if (!doc.OnSaveDocument(file))
+            std::abort();
         return file;
     }();
     return path;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 void BM_OpenDocument(benchmark::State& state) {
     const std::string& path = DocumentFile();
@@ -87,7 +90,8 @@ void BM_OpenDocument(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = HeapInUse();
         auto doc = std::make_unique<CLedgerwickDoc>(frame);
-        if (!doc->OnOpenDocument(path)) state.SkipWithError("open failed");
+        if (!doc->OnOpenDocument(path))
+            state.SkipWithError("open failed");
         memory = HeapInUse() - before;
         state.PauseTiming();
         doc.reset();
@@ -108,7 +112,9 @@ void ReadAndCrc(benchmark::State& state) {
         benchmark::DoNotOptimize(Crc32(data.data(), data.size()));
     }
 }
-void BM_OpenDocument_Baseline(benchmark::State& state) { ReadAndCrc(state); }
+void BM_OpenDocument_Baseline(benchmark::State& state) {
+    ReadAndCrc(state);
+}
 BENCHMARK(BM_OpenDocument_Baseline)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDocument(benchmark::State& state) {
@@ -117,13 +123,16 @@ void BM_SaveDocument(benchmark::State& state) {
     doc.OnOpenDocument(DocumentFile());
     const std::string out = TempPath("saved.stk");
     for (auto _ : state) {
-        if (!doc.OnSaveDocument(out)) state.SkipWithError("save failed");
+        if (!doc.OnSaveDocument(out))
+            state.SkipWithError("save failed");
     }
     std::remove(out.c_str());
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
-void BM_SaveDocument_Baseline(benchmark::State& state) { ReadAndCrc(state); }
+void BM_SaveDocument_Baseline(benchmark::State& state) {
+    ReadAndCrc(state);
+}
 BENCHMARK(BM_SaveDocument_Baseline)->Unit(benchmark::kMillisecond);
 
 // The history file, written once: 1,000,000 intraday lines over many days.
@@ -149,7 +158,8 @@ const std::string& HistoryFile() {
     static const std::string path = [] {
         const std::string p = TempPath("history.txt");
         std::string error;
-        if (!WriteFileAtomically(p, HistoryText(), error)) std::abort();
+        if (!WriteFileAtomically(p, HistoryText(), error))
+            std::abort();
         return p;
     }();
     return path;
@@ -162,7 +172,8 @@ void BM_ReadHistory(benchmark::State& state) {
     for (auto _ : state) {
         HistoryList records;
         doc.ReadHistoryFile(path, records, kHistoryDelimiters, false);
-        if (records.size() != 1000000) state.SkipWithError("wrong record count");
+        if (records.size() != 1000000)
+            state.SkipWithError("wrong record count");
         state.PauseTiming();
         records.clear();
         state.ResumeTiming();

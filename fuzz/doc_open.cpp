@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.Serialize(in);
     CArchive second;
     again.Serialize(second);
-    if (second.GetBuffer() != first.GetBuffer()) std::abort();
+    if (second.GetBuffer() != first.GetBuffer())
+        std::abort();
     return 0;
 }

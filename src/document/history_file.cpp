@@ -16,8 +16,35 @@
 namespace {
 
 // The standard decimal conversion of a field: the longest number at its start, 0 when
-// there is none.
-double ToNumber(const std::string& field) {
+// there is none. Plain decimals of up to 15 digits, the form history lines hold, are
+// exact as an integer divided by a power of ten (one correctly rounded division), so
+// they skip the general conversion.
+double ToNumber(std::string_view field) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !field.empty() && field[0] == '-';
+    if (negative || (!field.empty() && field[0] == '+'))
+        i = 1;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + uint64_t(c - '0');
+            ++digits;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (i == field.size() && digits > 0 && digits <= 15) {
+        const double v = double(mantissa) / kPow10[decimals];
+        return negative ? -v : v;
+    }
     double v = 0;
     const char* first = field.data();
     const char* last = first + field.size();
@@ -74,6 +101,70 @@ private:
     int64_t m_tHour = 0;
 };
 
+// The fields of a line split at any of `delimiters`, as SplitTokens splits them
+// (leading delimiters skipped, runs of them count as one, the text after the last one
+// always a field), without copying the text.
+int SplitFields(std::string_view line, std::string_view delimiters,
+                std::vector<std::string_view>& out) {
+    bool isDelimiter[256] = {};
+    for (char c : delimiters)
+        isDelimiter[static_cast<unsigned char>(c)] = true;
+    const auto delim = [&](size_t i) { return isDelimiter[static_cast<unsigned char>(line[i])]; };
+    out.clear();
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n && delim(i))
+        ++i;
+    for (;;) {
+        size_t end = i;
+        while (end < n && !delim(end))
+            ++end;
+        out.push_back(line.substr(i, end - i));
+        if (end == n)
+            break;
+        i = end;
+        while (i < n && delim(i))
+            ++i;
+        if (i == n) {
+            out.push_back(line.substr(n));
+            break;
+        }
+    }
+    return static_cast<int>(out.size());
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+int Two(std::string_view s, size_t at) {
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+// The date and the time of a line into the broken-down time. The forms the program
+// writes ("05/06/97", "14:30") are read directly; anything else goes to GetTime.
+void ReadDateField(std::string_view field, std::tm& tm) {
+    if (field.size() == 8 && field[2] == '/' && field[5] == '/' && IsDigit(field[0]) &&
+        IsDigit(field[1]) && IsDigit(field[3]) && IsDigit(field[4]) && IsDigit(field[6]) &&
+        IsDigit(field[7])) {
+        const int year = Two(field, 6);
+        tm.tm_mon = Two(field, 0) - 1;
+        tm.tm_mday = Two(field, 3);
+        tm.tm_year = (year < 70 ? 2000 + year : 1900 + year) - 1900;
+        return;
+    }
+    GetTime(field, 0, tm);
+}
+
+void ReadTimeField(std::string_view field, std::tm& tm) {
+    if (field.size() == 5 && field[2] == ':' && IsDigit(field[0]) && IsDigit(field[1]) &&
+        IsDigit(field[3]) && IsDigit(field[4])) {
+        tm.tm_hour = Two(field, 0);
+        tm.tm_min = Two(field, 3);
+        return;
+    }
+    GetTime(field, 0, tm);
+}
+
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
     if (from == to)
         return ::access(from.c_str(), F_OK) == 0;
@@ -105,16 +196,16 @@ void ReadHistoryText(std::string_view text, HistoryList& records, std::string_vi
                      bool onePerDay, int64_t now) {
     std::tm tm{};
     ToLocalTm(now, tm);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     CLocalTimeCache cache;
     CHistoryRecord* last = nullptr;  // the record the line before gave
     int64_t lastDay = 0;
     ForEachLine(text, [&](std::string_view line) {
-        const int n = SplitTokens(line, fields, delimiters);
+        const int n = SplitFields(line, delimiters, fields);
         if (n <= 5)
             return;
-        GetTime(fields[0], 0, tm);
-        GetTime(fields[1], 0, tm);
+        ReadDateField(fields[0], tm);
+        ReadTimeField(fields[1], tm);
         tm.tm_sec = 0;
         int64_t time, day;
         if (!cache.Get(tm, time, day))

@@ -102,7 +102,8 @@ TEST_F(ExportImportTest, BuiltInFormatsAreListedInTheirStoredOrder) {
                            "Quicken (5.0+later)", "MetaStock (ASCII)", "QuoteLink",
                            "Prodigy Quotetrack"};
     ASSERT_EQ(m_doc.GetExportFormatCount(), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(m_doc.GetExportFormat(i)->m_strName, names[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(m_doc.GetExportFormat(i)->m_strName, names[i]);
     EXPECT_EQ(m_doc.FindExportFormat("QuoteLink")->m_columns[0], 0x8A000001u);
     EXPECT_EQ(m_doc.GetHistoryFormat().m_strName, "History Data");
     EXPECT_EQ(m_doc.GetExportFormat(7), nullptr);
@@ -126,7 +127,8 @@ TEST_F(ExportImportTest, ExportReplacesALongerFileOrAppendsWhenAsked) {
     EXPECT_EQ(Read(path), "\"IBM\",\"101.5000\",\"05/06/97\"\r\n");
     m_frame.m_settings.m_nExportAppend = 1;
     ASSERT_TRUE(m_doc.ExportSymbols(path, nullptr, f));
-    EXPECT_EQ(Read(path), "\"IBM\",\"101.5000\",\"05/06/97\"\r\n\"IBM\",\"101.5000\",\"05/06/97\"\r\n");
+    EXPECT_EQ(Read(path),
+              "\"IBM\",\"101.5000\",\"05/06/97\"\r\n\"IBM\",\"101.5000\",\"05/06/97\"\r\n");
 }
 
 TEST_F(ExportImportTest, ExportReportsAFileItCannotWrite) {
@@ -202,16 +204,16 @@ TEST_F(ExportImportTest, OwnExportsImportAgainInEveryFormat) {
 }
 
 TEST_F(ExportImportTest, ImportSkipsEmptySymbolsAndCountsDuplicates) {
-    const std::string path =
-        Write("in.csv", "\"IBM\",\"99\",\"05/06/97\"\r\n\"NEW\",\"5\",\"05/06/97\"\n\"\",\"1\"\r\n\r\n");
+    const std::string path = Write(
+        "in.csv", "\"IBM\",\"99\",\"05/06/97\"\r\n\"NEW\",\"5\",\"05/06/97\"\n\"\",\"1\"\r\n\r\n");
     ASSERT_TRUE(m_doc.ImportSymbols(path, *m_doc.GetExportFormat(kFormatQuickenOld)));
     ASSERT_EQ(m_doc.GetSymbolCount(), 2);
     EXPECT_EQ(Ibm().m_dPrice, 101.5);  // a duplicate changes nothing
     EXPECT_EQ(m_doc.GetSymbol(1)->m_dPrice, 5);
     EXPECT_EQ(m_doc.GetSymbol(1)->m_tLastUpdate, Local(1997, 5, 6));
     EXPECT_EQ(m_frame.m_statusTexts.back(), "Added 1 unique symbols; 1 duplicates not added");
-    EXPECT_FALSE(m_doc.ImportSymbols(m_dir + "/missing.csv",
-                                     *m_doc.GetExportFormat(kFormatQuickenOld)));
+    EXPECT_FALSE(
+        m_doc.ImportSymbols(m_dir + "/missing.csv", *m_doc.GetExportFormat(kFormatQuickenOld)));
 }
 
 TEST_F(ExportImportTest, HistoryImportAsksOncePerSymbolAndWritesTheNewFile) {

@@ -29,7 +29,8 @@ int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
     return t;
 }
 
-const char* kQuoteLine = "05/06/97\t14:30\t12.5000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n";
+const char* kQuoteLine =
+    "05/06/97\t14:30\t12.5000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n";
 
 class HistoryTest : public ::testing::Test {
 protected:
@@ -192,8 +193,8 @@ TEST_F(HistoryTest, LinesWithoutDateOrTimeTakeThoseOfTheLineBefore) {
 
 TEST_F(HistoryTest, WrittenRecordsReadBackAcrossTheClockChange) {
     HistoryList records;
-    for (int64_t t : {Local(1997, 1, 10, 9, 45), Local(1997, 4, 6, 1, 59),
-                      Local(1997, 4, 6, 3, 0), Local(1997, 7, 4, 12, 0)}) {
+    for (int64_t t : {Local(1997, 1, 10, 9, 45), Local(1997, 4, 6, 1, 59), Local(1997, 4, 6, 3, 0),
+                      Local(1997, 7, 4, 12, 0)}) {
         auto r = std::make_unique<CHistoryRecord>();
         r->m_tTime = t;
         r->m_dPrice = 1.5;
@@ -204,7 +205,8 @@ TEST_F(HistoryTest, WrittenRecordsReadBackAcrossTheClockChange) {
     HistoryList back;
     ASSERT_TRUE(m_doc.ReadHistoryFile(path, back, kHistoryDelimiters, false));
     ASSERT_EQ(back.size(), records.size());
-    for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i]->m_tTime, records[i]->m_tTime);
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i]->m_tTime, records[i]->m_tTime);
 }
 
 TEST_F(HistoryTest, MergeAddsNewDaysOnlyAndCopiesNothingOfToday) {
@@ -297,9 +299,9 @@ TEST_F(HistoryTest, PurgeRefusesDirectoriesThatAreNotJustIntradayHistory) {
         m_frame.m_settings.m_strAutoExportDirDaily = c.dir;
         m_frame.m_settings.m_tLastPurge = 0;
         m_doc.PurgeIntradayHistory();
-        EXPECT_EQ(m_frame.m_statusTexts,
-                  std::vector<std::string>{
-                      "Purge of intraday data has failed due to filesystem error"})
+        EXPECT_EQ(
+            m_frame.m_statusTexts,
+            std::vector<std::string>{"Purge of intraday data has failed due to filesystem error"})
             << c.what;
         EXPECT_EQ(m_frame.m_settings.m_tLastPurge, 0) << c.what;
     }
