@@ -5,35 +5,23 @@
 //   make-qvn-dat --check FILE.dat       exit 0 when the CRC matches; prints the version
 //   make-qvn-dat --decode FILE.dat      prints the plain body
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "platform/file_io.h"
 #include "quotes/server_params.h"
 
 namespace {
 
 bool ReadAll(const char* path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    return ReadWholeFile(path, out, error);
 }
 
 // Written beside the target and renamed over it, so a reader never sees half a file.
 bool WriteAll(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-            return false;
-        out.flush();
-        if (!out)
-            return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    std::string error;
+    return WriteFileAtomically(path, bytes, error);
 }
 
 std::string WithCrLf(const std::string& text) {
