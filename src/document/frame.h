@@ -26,6 +26,9 @@ enum : int {
     kIdNo = 7,
 };
 
+class CServerList;
+class CStockInfo;
+
 class IFrame {
 public:
     virtual ~IFrame() = default;
@@ -69,4 +72,18 @@ public:
     // The user's data directory (absolute, ending with "/"), which anchors relative
     // history directories; "" when unknown.
     virtual std::string GetUserDataDirectory() const { return {}; }
+
+    // ---- Used by the quote clients and page parsing ----
+    // The quote-server records; null when there are none.
+    virtual CServerList* GetServerList() { return nullptr; }
+    // The program's version text for the user-agent token, and the operating-system
+    // name shown there ("" for none).
+    virtual std::string GetVersionText() const { return "1.0"; }
+    virtual std::string GetOsName() const { return {}; }
+    // Time of the last network activity (drives the dial-up idle hang-up).
+    virtual void SetLastNetworkActivity(int64_t /*time*/) {}
+    // A security's ticker item shows a new value; `markNew` colours it as new.
+    virtual void RefreshTickerItem(CStockInfo* /*stock*/, bool /*markNew*/) {}
+    // One more (+1) or one fewer (-1) pending alert; the frame signals new ones.
+    virtual void ChangePendingAlerts(int /*delta*/) {}
 };

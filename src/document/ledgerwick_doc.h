@@ -32,6 +32,8 @@
 #include "document/transaction.h"
 
 class CArchive;
+class CPageLines;
+class CQuoteRequest;
 class CServerInfo;
 
 // One entry of a category chooser (combo box, list box or menu): text and item data.
@@ -237,6 +239,32 @@ public:
     // Deletes the finished requests at least `minAgeSeconds` old.
     void PurgeFinishedRequests(int minAgeSeconds);
     StockList& GetUpdateQueue() { return m_queue; }
+
+    // ---- Quote page parsing (src/quotes/doc_parse.cpp, keyword_rules.cpp) ----------
+    // Reads every security of an answered request from its answer lines.
+    void ParseResponse(const CQuoteRequest& request, const CPageLines& lines);
+    // Every field but the price, from `startLine` on.
+    void ParseSymbolFields(CStockInfo& stock, const CServerInfo& server, const CPageLines& lines,
+                           int startLine);
+    void SetLastPrice(CStockInfo& stock, double price);
+    void OnSymbolUpdated(CStockInfo& stock);
+    // Whether the security is in alert; raises or lowers the pending alerts on a change.
+    bool CheckAlert(CStockInfo& stock);
+    // The first line from `startLine` (0 when negative) holding `text`; `pos` is just
+    // behind it. -1 when none, and for an empty text.
+    static int FindLine(const CPageLines& lines, int startLine, std::string_view text,
+                        size_t& pos, bool caseSensitive = true);
+    // Whether the line `offset` away from `startLine` holds `text`; false for an empty
+    // text or a move past either end.
+    static bool LineContains(const CPageLines& lines, int startLine, std::string_view text,
+                             int offset, bool caseSensitive);
+    static bool SkipToNumber(std::string_view text, size_t& pos, bool negativeAllowed);
+    static bool SkipToWord(std::string_view text, size_t& pos, bool includeSign);
+    static void SkipBackBlanks(std::string_view text, size_t& pos);
+    // Reads a word of letters, digits and " -.*$()" (plus `extra`, or only `extra`
+    // besides letters and digits with `replace`), trimmed.
+    static bool ExtractToken(std::string_view text, size_t& pos, std::string& out,
+                             std::string_view extra = {}, bool replace = false);
 
     // ---- Stored members (the document file reads and writes them) ------------------
     int32_t m_nReserved = 0;

@@ -56,4 +56,12 @@ public:
     std::vector<std::string> m_questions;
     std::vector<int> m_styles;
     std::deque<int> m_answers;
+
+    // ---- Quote clients and page parsing ----
+    CServerList* GetServerList() override { return m_pServers; }
+    void SetLastNetworkActivity(int64_t time) override { m_tLastNetworkActivity = time; }
+    void ChangePendingAlerts(int delta) override { m_nPendingAlerts += delta; }
+    CServerList* m_pServers = nullptr;
+    int64_t m_tLastNetworkActivity = 0;
+    int m_nPendingAlerts = 0;
 };

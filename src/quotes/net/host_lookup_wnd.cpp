@@ -3,7 +3,9 @@
 
 CHostLookupWnd::CHostLookupWnd(QObject* parent) : QObject(parent) {}
 
-CHostLookupWnd::~CHostLookupWnd() { Cancel(); }
+CHostLookupWnd::~CHostLookupWnd() {
+    Cancel();
+}
 
 bool CHostLookupWnd::Lookup(const std::string& host, uint32_t requestNumber, Target target) {
     Cancel();

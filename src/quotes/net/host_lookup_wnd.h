@@ -30,7 +30,6 @@ private slots:
     void OnLookupDone(const QHostInfo& info);
 
 private:
-
     Target m_target;
     uint32_t m_nRequestNumber = 0;
     int m_nLookupId = -1;

@@ -1,0 +1,244 @@
+// The quote client on QTcpSocket.
+#include "quotes/net/client.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+#include "quotes/http_answer.h"
+#include "quotes/net/net_common.h"
+
+CClient::CClient(IFrame& frame, IQuoteClientEvents& events, QObject* parent)
+    : QObject(parent), m_frame(frame), m_events(events), m_lookup(this) {}
+
+CClient::~CClient() {
+    m_lookup.Cancel();
+    DropSocket();
+}
+
+void CClient::Touch() {
+    const int64_t now = m_frame.GetTickTime();
+    m_request.m_tLastActivity = now;
+    m_frame.SetLastNetworkActivity(now);
+}
+
+void CClient::ReportProgress(int code, int64_t count) {
+    Touch();
+    if (code == kProgressReceived)
+        m_request.m_nReceivedTotal += count;
+    const std::string text = m_request.GetProgressText(code);
+    m_frame.SetStatusText(text);
+    NetTrace(text);
+}
+
+void CClient::DropSocket() {
+    if (m_pSocket == nullptr)
+        return;
+    QObject::disconnect(m_pSocket, nullptr, this, nullptr);
+    m_pSocket->abort();
+    m_pSocket->deleteLater();
+    m_pSocket = nullptr;
+}
+
+void CClient::Close() {
+    if (m_request.m_pServer != nullptr)
+        m_request.m_pServer->m_nBusy = 0;
+    ++m_nRequestNumber;
+    m_lookup.Cancel();
+    DropSocket();
+    m_phase = Phase::kDone;
+}
+
+void CClient::Fail(int code) {
+    ReportProgress(code);
+    if (code == kProgressConnectFailed && m_request.m_pServer != nullptr)
+        m_request.m_pServer->m_tLastConnectFailure = m_frame.GetTickTime();
+    Close();
+    m_buffer.clear();
+    m_events.OnRequestFailed(*this, code);
+}
+
+void CClient::StartRequest() {
+    if (m_request.m_securities.empty()) {
+        Close();
+        m_events.OnRequestFailed(*this, kProgressConnectFailed);
+        return;
+    }
+    Touch();
+    m_request.m_nReceivedTotal = 0;
+    CServerList* servers = m_frame.GetServerList();
+    const CSettings& settings = m_frame.GetSettings();
+    if (servers == nullptr ||
+        m_request.SelectServer(*servers, settings.m_nQuoteServer) == nullptr) {
+        m_frame.SetStatusText("No quote server for '" + m_request.m_securities[0]->m_strSymbol +
+                              "'");
+        Close();
+        m_events.OnRequestFailed(*this, kProgressConnectFailed);
+        return;
+    }
+    if (m_request.m_pServer->m_nSec) {
+        // The secure path is not part of this build: fail clearly instead of waiting.
+        m_frame.SetStatusText("Secure quote servers are not supported; " +
+                              m_request.m_pServer->m_strName + " cannot be used.");
+        Close();
+        m_events.OnRequestFailed(*this, kProgressConnectFailed);
+        return;
+    }
+    if (!m_request.Build(settings, m_frame.GetVersionText(), m_frame.GetOsName()) ||
+        m_request.m_strConnectHost.empty()) {
+        Fail(kProgressConnectFailed);
+        return;
+    }
+    ReportProgress(kProgressLookingUp);
+    m_phase = Phase::kLookingUp;
+    if (IsDottedAddress(m_request.m_strConnectHost)) {
+        ConnectToHost(0, nullptr);
+        return;
+    }
+    if (!m_lookup.Lookup(m_request.m_strConnectHost, m_nRequestNumber,
+                         [this](int error, uint32_t n, const QHostInfo& info) {
+                             if (n == m_nRequestNumber)
+                                 ConnectToHost(error, &info);
+                         })) {
+        Fail(kProgressConnectFailed);
+    }
+}
+
+void CClient::ConnectToHost(int error, const QHostInfo* info) {
+    if (m_phase != Phase::kLookingUp)
+        return;
+    Touch();
+    if (error != 0) {
+        Fail(kProgressConnectFailed);
+        return;
+    }
+    ReportProgress(kProgressConnecting);
+    m_pSocket = new QTcpSocket();
+    const uint32_t number = m_nRequestNumber;
+    auto current = [this, number] { return number == m_nRequestNumber; };
+    connect(m_pSocket, &QTcpSocket::connected, this, [this, current] {
+        if (current())
+            OnConnected();
+    });
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this, current](qint64 n) {
+        if (current())
+            OnBytesWritten(n);
+    });
+    connect(m_pSocket, &QTcpSocket::readyRead, this, [this, current] {
+        if (current())
+            OnReadyRead();
+    });
+    connect(m_pSocket, &QTcpSocket::disconnected, this, [this, current] {
+        if (current())
+            OnDisconnected();
+    });
+    connect(m_pSocket, &QTcpSocket::errorOccurred, this,
+            [this, current](QAbstractSocket::SocketError e) {
+                if (current())
+                    OnError(e);
+            });
+    m_phase = Phase::kConnecting;
+    m_pSocket->connectToHost(ChooseAddress(m_request.m_strConnectHost, info),
+                             static_cast<quint16>(m_request.m_nConnectPort));
+}
+
+void CClient::OnConnected() {
+    if (m_phase != Phase::kConnecting)
+        return;
+    Touch();
+    m_phase = Phase::kConnected;
+    m_request.m_pServer->m_tLastConnectFailure = 0;
+    ReportProgress(kProgressSending);
+    const std::string& text = m_request.m_strRequest;
+    NetTrace(RedactCredentials(text));
+    if (m_pSocket->write(text.data(), static_cast<qint64>(text.size())) <= 0)
+        Fail(kProgressSendFailed);
+}
+
+void CClient::OnBytesWritten(qint64 bytes) {
+    if (m_phase != Phase::kConnected)
+        return;
+    Touch();
+    const int64_t total = static_cast<int64_t>(m_request.m_strRequest.size());
+    if (m_nWritten >= total)
+        return;
+    m_nWritten += bytes;
+    if (m_nWritten >= total)
+        ReportProgress(kProgressSent);
+}
+
+bool CClient::ReadAvailable(int64_t& count) {
+    count = m_pSocket ? m_pSocket->bytesAvailable() : 0;
+    if (count <= 0)
+        return true;
+    const size_t old = m_buffer.size();
+    if (old + static_cast<size_t>(count) > kMaxAnswerBytes)
+        return false;
+    m_buffer.resize(old + static_cast<size_t>(count));
+    const qint64 got = m_pSocket->read(m_buffer.data() + old, count);
+    m_buffer.resize(old + static_cast<size_t>(std::max<qint64>(got, 0)));
+    return true;
+}
+
+void CClient::OnReadyRead() {
+    if (m_phase != Phase::kConnected)
+        return;
+    Touch();
+    int64_t count = 0;
+    if (!ReadAvailable(count)) {
+        Fail(kProgressReceiveFailed);
+        return;
+    }
+    if (count > 0)
+        ReportProgress(kProgressReceived, count);
+}
+
+void CClient::OnDisconnected() {
+    if (m_phase == Phase::kConnecting) {
+        Fail(kProgressConnectFailed);
+        return;
+    }
+    if (m_phase != Phase::kConnected)
+        return;
+    Touch();
+    // Bytes still waiting at the close belong to the answer.
+    int64_t count = 0;
+    if (!ReadAvailable(count) || IsAnswerTruncated(m_buffer)) {
+        Fail(kProgressReceiveFailed);
+        return;
+    }
+    if (m_events.GetActiveRequestCount() == 1)
+        ReportProgress(kProgressIdle);
+    Close();
+    const CServerInfo& s = *m_request.m_pServer;
+    CPageLines lines(SplitQuoteAnswer(m_buffer, s.m_nRsp != 0, s.m_nRcom != 0, s.m_nRrep != 0));
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_statusLines.clear();
+    for (const std::string& line : lines.GetLines()) {
+        m_statusLines.push_back(line);
+        if (line.empty())
+            break;
+    }
+    m_events.OnRequestComplete(*this, lines);
+}
+
+void CClient::OnError(QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;  // the close follows
+    if (m_phase == Phase::kConnecting) {
+        NetTrace("Connect error: " + std::to_string(static_cast<int>(error)));
+        Fail(kProgressConnectFailed);
+    } else if (m_phase == Phase::kConnected) {
+        Fail(kProgressReceiveFailed);
+    }
+}
+
+bool CClient::GetStatusCode(int& code) const {
+    return GetQuoteStatusCode(m_statusLines, code);
+}
+
+bool CClient::GetHeaderValue(const std::string& name, std::string& value) const {
+    return FindHeaderInLines(m_statusLines, name, value);
+}

@@ -1,0 +1,70 @@
+// The quote client: carries one quote request of the document (one security or a
+// batch for one service) over an asynchronous socket: host lookup, connect (to the
+// service or the proxy), send, receive until the server closes, split the answer into
+// lines and hand them to the document. Every step is a progress code whose text goes
+// to the status bar. A client is never reused.
+#pragma once
+
+#include <QAbstractSocket>
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+#include "document/frame.h"
+#include "quotes/net/host_lookup_wnd.h"
+#include "quotes/quote_client.h"
+
+class QTcpSocket;
+
+class CClient : public QObject, public IQuoteClient {
+    Q_OBJECT
+public:
+    CClient(IFrame& frame, IQuoteClientEvents& events, QObject* parent = nullptr);
+    ~CClient() override;
+
+    void StartRequest() override;
+    void Close() override;
+
+    bool GetStatusCode(int& code) const;
+    bool GetHeaderValue(const std::string& name, std::string& value) const;
+    // Shows the text of a progress code and traces it; `count` adds to the running
+    // byte total for code 5.
+    void ReportProgress(int code, int64_t count = 0);
+
+private:
+    void Touch();
+    void Fail(int code);
+    void ConnectToHost(int error, const QHostInfo* info);
+    void OnConnected();
+    void OnBytesWritten(qint64 bytes);
+    void OnReadyRead();
+    void OnDisconnected();
+    void OnError(QAbstractSocket::SocketError error);
+    bool ReadAvailable(int64_t& count);
+    void DropSocket();
+
+    enum class Phase { kIdle, kLookingUp, kConnecting, kConnected, kDone };
+
+    IFrame& m_frame;
+    IQuoteClientEvents& m_events;
+    CHostLookupWnd m_lookup;
+    QTcpSocket* m_pSocket = nullptr;
+    uint32_t m_nRequestNumber = 0;
+    Phase m_phase = Phase::kIdle;
+    int64_t m_nWritten = 0;
+    std::string m_buffer;
+    std::vector<std::string> m_statusLines;  // status line and headers of the answer
+};
+
+// Creates CClient objects for the scheduler.
+class CClientFactory : public IQuoteClientFactory {
+public:
+    explicit CClientFactory(IFrame& frame) : m_frame(frame) {}
+    std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientEvents& events) override {
+        return std::make_unique<CClient>(m_frame, events);
+    }
+
+private:
+    IFrame& m_frame;
+};
