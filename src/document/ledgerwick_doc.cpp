@@ -408,6 +408,8 @@ void CLedgerwickDoc::DeleteContents() {
     m_frame.RemoveAllTickerItems();
     CancelRequests(nullptr);
     PurgeFinishedRequests(3);
+    if (m_requests)
+        m_requests->ForgetSecurities();
     m_queue.clear();
     m_strLastExport.clear();
     m_strPassword.clear();

@@ -34,6 +34,7 @@
 class CArchive;
 class CPageLines;
 class CQuoteRequest;
+class CRequestScheduler;
 class CServerInfo;
 
 // One entry of a category chooser (combo box, list box or menu): text and item data.
@@ -266,6 +267,22 @@ public:
     static bool ExtractToken(std::string_view text, size_t& pos, std::string& out,
                              std::string_view extra = {}, bool replace = false);
 
+    // ---- Request scheduling (quotes/doc_requests.cpp) --------------------------------
+    // Installs the scheduler of the quote requests; it becomes the IQuoteRequests.
+    void SetScheduler(std::unique_ptr<CRequestScheduler> scheduler);
+    CRequestScheduler* GetScheduler() const { return m_pScheduler; }
+    // Each does nothing (false, null) without a scheduler.
+    bool QueueSymbol(CStockInfo* stock);
+    void QueueSymbols(const StockList& stocks);
+    void QueueAllSymbols();
+    void QueueDueSymbols();
+    bool StartNextRequest();
+    void TimeOutRequests(int seconds);
+    CStockInfo* FindNextDueSymbol(int64_t& seconds);
+    void ResetUnknownSymbols();
+    // Stop and the idle hang-up: every request cancelled, the queue emptied.
+    void StopAllRequests();
+
     // ---- Stored members (the document file reads and writes them) ------------------
     int32_t m_nReserved = 0;
     std::string m_strPassword;    // the stored password field; empty = none
@@ -318,4 +335,5 @@ private:
     // quote clients. Declared after the securities so it is destroyed first.
     StockList m_queue;
     std::unique_ptr<IQuoteRequests> m_requests;
+    CRequestScheduler* m_pScheduler = nullptr;  // the same object as m_requests
 };

@@ -14,4 +14,7 @@ public:
     // Deletes finished requests from the front of the finished list up to the first
     // that is still running or younger than `minAgeSeconds` (0: no age limit).
     virtual void PurgeFinishedRequests(int minAgeSeconds) = 0;
+    // Drops every pointer to a security that requests and the queue hold; called
+    // before the securities go.
+    virtual void ForgetSecurities() {}
 };

@@ -165,6 +165,8 @@ public:
     bool m_bUnknown = false;
     int64_t m_tUnknownTime = 0;
     int64_t m_tQueuedTime = 0;
+    // In the document's update queue; kept by the request scheduler, never stored.
+    bool m_bQueued = false;
 
     std::vector<std::unique_ptr<CPurchaseRecord>> m_purchases;  // in entry order
     std::vector<uint16_t> m_categories;                         // ids 100-199, no duplicates
