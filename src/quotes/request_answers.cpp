@@ -60,11 +60,6 @@ void CRequestScheduler::PromptBusy(const std::string& what) {
     Frame().SetStatusText("Authentication for " + what + " skipped: another prompt is open");
 }
 
-void CRequestScheduler::NoteNetworkActivity() {
-    if (m_pNetwork)
-        m_pNetwork->NoteActivity();
-}
-
 bool CRequestScheduler::Header(const Answer& a, const char* name, std::string& value) const {
     return FindHeaderInLines(a.lines.GetLines(), name, value);
 }
@@ -127,8 +122,8 @@ void CRequestScheduler::HandleOk(Answer& a) {
             a.repeated = true;
         }
     }
-    if (!a.repeated && m_parser)
-        m_parser(s, a.request.securities, a.request.batch, a.lines);
+    if (!a.repeated)
+        m_doc.ParseResponse(a.request, a.lines);
     s.m_nCredentialsRetry = 1;
 }
 
@@ -186,16 +181,17 @@ void CRequestScheduler::HandleProxyAuth(Answer& a) {
     a.retry = GetUserAuth(challenge, Frame().GetSettings().m_strProxyCredentials, "Proxy server");
 }
 
-void CRequestScheduler::OnRequestComplete(IQuoteClient& client,
-                                          const std::vector<std::string>& lines) {
-    Request* request = FindRequest(&client);
-    if (!request || request->held)
+void CRequestScheduler::OnRequestComplete(IQuoteClient& client, const CPageLines& lines) {
+    CQuoteRequest& request = client.GetRequest();
+    if (IndexOfActiveRequest(&client) < 0 || request.m_bHeld || !request.m_pServer) {
+        FinishRequest(&client);
         return;
+    }
     const uint64_t generation = m_nGeneration;
-    Answer a{client, *request, *request->server, lines, {}, false, false};
+    Answer a{client, request, *request.m_pServer, lines, {}, false, false};
 
     int code = 0;
-    if (!client.GetStatusCode(code)) {
+    if (!GetQuoteStatusCode(lines.GetLines(), code)) {
         Frame().SetStatusText(kTextInvalidResponse);
     } else {
         Trace("Processing: HTTP status code = " + std::to_string(code) + "\n");

@@ -373,20 +373,23 @@ bool CRequestScheduler::DispatchQueue() {
 IQuoteClient* CRequestScheduler::FindActiveRequest(const CStockInfo* stock) const {
     for (const auto& c : m_active) {
         const StockList& list = c->GetRequest().m_securities;
-        if (std::find(list.begin(), list.end(), stock) != list.end()) return c.get();
+        if (std::find(list.begin(), list.end(), stock) != list.end())
+            return c.get();
     }
     return nullptr;
 }
 
 int CRequestScheduler::IndexOfActiveRequest(const IQuoteClient* client) const {
     for (size_t i = 0; i < m_active.size(); ++i) {
-        if (m_active[i].get() == client) return static_cast<int>(i);
+        if (m_active[i].get() == client)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 IQuoteClient* CRequestScheduler::GetActiveRequest(int index) const {
-    if (index < 0 || index >= GetActiveCount()) return nullptr;
+    if (index < 0 || index >= GetActiveCount())
+        return nullptr;
     return m_active[index].get();
 }
 
@@ -408,7 +411,8 @@ void CRequestScheduler::ClearUpdatingFlags(CQuoteRequest& request) {
 
 bool CRequestScheduler::FinishRequest(IQuoteClient* client) {
     const int index = IndexOfActiveRequest(client);
-    if (index < 0 || m_active[index]->GetRequest().m_bHeld) return false;
+    if (index < 0 || m_active[index]->GetRequest().m_bHeld)
+        return false;
     std::unique_ptr<IQuoteClient> finished = std::move(m_active[index]);
     m_active.erase(m_active.begin() + index);
     ClearUpdatingFlags(finished->GetRequest());
@@ -427,9 +431,11 @@ void CRequestScheduler::CancelRequests(const CServerInfo* server) {
     std::vector<IQuoteClient*> cancel;
     for (const auto& c : m_active) {
         const CQuoteRequest& r = c->GetRequest();
-        if (!r.m_bHeld && (!server || r.m_pServer == server)) cancel.push_back(c.get());
+        if (!r.m_bHeld && (!server || r.m_pServer == server))
+            cancel.push_back(c.get());
     }
-    for (IQuoteClient* c : cancel) FinishRequest(c);
+    for (IQuoteClient* c : cancel)
+        FinishRequest(c);
 }
 
 void CRequestScheduler::TimeOutRequests(int seconds) {
@@ -437,7 +443,8 @@ void CRequestScheduler::TimeOutRequests(int seconds) {
     std::vector<IQuoteClient*> idle;
     for (const auto& c : m_active) {
         const CQuoteRequest& r = c->GetRequest();
-        if (!r.m_bHeld && now - r.m_tLastActivity >= seconds) idle.push_back(c.get());
+        if (!r.m_bHeld && now - r.m_tLastActivity >= seconds)
+            idle.push_back(c.get());
     }
     for (IQuoteClient* c : idle) {
         Frame().SetStatusText(kTextTimedOut);
@@ -450,8 +457,10 @@ void CRequestScheduler::PurgeFinishedRequests(int minAgeSeconds) {
     size_t n = 0;
     for (; n < m_finished.size(); ++n) {
         const IQuoteClient& c = *m_finished[n];
-        if (c.IsRequestRunning()) break;
-        if (minAgeSeconds > 0 && now - c.GetRequest().m_tLastActivity < minAgeSeconds) break;
+        if (c.IsRequestRunning())
+            break;
+        if (minAgeSeconds > 0 && now - c.GetRequest().m_tLastActivity < minAgeSeconds)
+            break;
     }
     m_finished.erase(m_finished.begin(), m_finished.begin() + static_cast<std::ptrdiff_t>(n));
 }

@@ -25,6 +25,8 @@
 #include "quotes/server_cache.h"
 
 class CLedgerwickDoc;
+class CStockInfo;
+using StockList = std::vector<CStockInfo*>;
 class CNetworkState;
 class CServerList;
 class CSettings;
@@ -135,7 +137,7 @@ private:
     std::map<int32_t, int> m_repeats;  // repeats in a row, by service id
 
     CServerCache m_cache;
-    CServerInfo* m_pCurrentServer = nullptr;           // of the cache's pass
+    CServerInfo* m_pCurrentServer = nullptr;                // of the cache's pass
     std::vector<std::unique_ptr<IQuoteClient>> m_active;    // in start order
     std::vector<std::unique_ptr<IQuoteClient>> m_finished;  // in finishing order
 };

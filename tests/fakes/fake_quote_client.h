@@ -21,7 +21,8 @@ public:
         m_request.m_strPath = "/q";
         m_request.m_tLastActivity = m_frame.GetTickTime();
         ++m_nStarts;
-        if (m_bFailAtStart) m_events.OnRequestFailed(*this, 2);
+        if (m_bFailAtStart)
+            m_events.OnRequestFailed(*this, 2);
     }
     void Close() override { ++m_nCloses; }
     bool IsRequestRunning() const override { return m_bRunning; }
@@ -52,7 +53,8 @@ public:
     explicit CFakeQuoteClientFactory(const IFrame& frame) : m_frame(frame) {}
 
     std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientEvents& events) override {
-        if (m_bRefuse) return nullptr;
+        if (m_bRefuse)
+            return nullptr;
         auto alive = std::make_shared<bool>(true);
         auto client = std::make_unique<CFakeQuoteClient>(events, m_frame, alive);
         client->m_bFailAtStart = m_bFailAtStart;

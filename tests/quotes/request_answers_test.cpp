@@ -12,8 +12,10 @@ namespace {
 class HintCounter : public IDocObserver {
 public:
     void OnUpdate(IDocObserver*, uint32_t hint, const CHintObject& object) override {
-        if (hint == kHintResort) ++resorts;
-        if (hint == kHintRow) rows.push_back(HintStock(object));
+        if (hint == kHintResort)
+            ++resorts;
+        if (hint == kHintRow)
+            rows.push_back(HintStock(object));
     }
     int resorts = 0;
     StockList rows;
