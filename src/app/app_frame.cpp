@@ -20,6 +20,8 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/secret_box.h"
 #include "quotes/builtin_servers.h"
+#include "quotes/net/client.h"
+#include "quotes/request_scheduler.h"
 #include "quotes/settings_loader.h"
 
 namespace {
@@ -49,6 +51,8 @@ CAppFrame::CAppFrame() {
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->verticalHeader()->hide();
+    m_pTable->setWordWrap(false);
+    m_pTable->verticalHeader()->setDefaultSectionSize(m_pTable->fontMetrics().height() + 6);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
     setCentralWidget(m_pTable);
     statusBar()->showMessage("Ready");
@@ -56,6 +60,13 @@ CAppFrame::CAppFrame() {
     m_pDoc = std::make_unique<CLedgerwickDoc>(*this);
     m_pDoc->AddObserver(this);
     m_pPrompt = std::make_unique<CAuthenticationPrompt>(this);
+
+    // The quote requests: the document owns the scheduler, which makes its clients.
+    m_pClients = std::make_unique<CClientFactory>(*this);
+    auto scheduler = std::make_unique<CRequestScheduler>(*m_pDoc, m_servers, nullptr, *m_pClients);
+    m_pScheduler = scheduler.get();
+    m_pScheduler->SetCredentialsPrompt(m_pPrompt.get());
+    m_pDoc->SetQuoteRequests(std::move(scheduler));
 
     // The one-second tick that is the model's clock.
     m_pTimer = new QTimer(this);
@@ -65,6 +76,8 @@ CAppFrame::CAppFrame() {
 
 CAppFrame::~CAppFrame() {
     m_pDoc->RemoveObserver(this);
+    m_pDoc->CancelRequests();
+    m_pDoc->SetQuoteRequests(nullptr);
 }
 
 bool CAppFrame::Start(const std::string& path) {
@@ -189,8 +202,35 @@ void CAppFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Until the full timer tick exists: drop idle requests, start one queued request,
+// queue what is due and free finished clients, while a server file is loaded and
+// automatic updates are on.
 void CAppFrame::OnTick() {
     m_tTick = static_cast<int64_t>(std::time(nullptr));
+    if (!m_serverFile.m_bLoaded) {
+        m_pDoc->CancelRequests();
+        m_pScheduler->EmptyQueue();
+        return;
+    }
+    m_pScheduler->TimeOutRequests(m_settings.m_nInactivityTimeout);
+    m_pScheduler->StartNextRequest();
+    if (m_settings.m_nAutoUpdate == 1 || (m_settings.m_nAutoUpdate == 2 && IsMarketOpen()))
+        m_pScheduler->QueueDueSymbols();
+    m_pDoc->PurgeFinishedRequests(3);
+}
+
+// Market hours in local time; a window that crosses midnight is open outside
+// [close, open).
+bool CAppFrame::IsMarketOpen() const {
+    const std::time_t now = static_cast<std::time_t>(m_tTick);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (m_settings.m_nUpdateNoWeekends && (local.tm_wday == 0 || local.tm_wday == 6))
+        return false;
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    const int open = m_settings.m_nMarketOpenHour * 60 + m_settings.m_nMarketOpenMinute;
+    const int close = m_settings.m_nMarketCloseHour * 60 + m_settings.m_nMarketCloseMinute;
+    return open <= close ? minute >= open && minute < close : minute >= open || minute < close;
 }
 
 void CAppFrame::RefreshTable() {

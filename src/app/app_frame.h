@@ -20,6 +20,8 @@ class CQtSettingsStore;
 class CSecretBox;
 class CSettingsLoader;
 class CAuthenticationPrompt;
+class CClientFactory;
+class CRequestScheduler;
 class QTableWidget;
 class QTimer;
 
@@ -45,6 +47,10 @@ public:
     std::string AskSavePath(const std::string& title) override;
     ICredentialsPrompt* GetCredentialsPrompt() override;
     std::string GetUserDataDirectory() const override;
+    bool IsMarketOpen() const override;
+    CServerList* GetServerList() override { return &m_servers; }
+    std::string GetVersionText() const override { return "1.0"; }
+    std::string GetOsName() const override { return "Linux"; }
 
     // IDocObserver
     void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
@@ -67,6 +73,8 @@ private:
     std::unique_ptr<CSettingsLoader> m_pLoader;
     std::unique_ptr<CAuthenticationPrompt> m_pPrompt;
     std::unique_ptr<CLedgerwickDoc> m_pDoc;
+    std::unique_ptr<CClientFactory> m_pClients;
+    CRequestScheduler* m_pScheduler = nullptr;  // owned by the document
     QTableWidget* m_pTable = nullptr;
     QTimer* m_pTimer = nullptr;
 };

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         CStockInfo* stock = doc.GetSymbol(doc.AddSymbol(symbol));
         doc.AddSymbolToCategory(stock, tech);
     }
-    for (const char* symbol : {"GE", "KO", "VFINX", "^DJI", "^SPX"})
+    for (const char* symbol : {"GE", "KO", "^DJI", "^SPX"})
         doc.AddSymbol(symbol);
     AddLot(doc, *doc.GetSymbol(doc.FindSymbol("IBM")), 100, 98.5, 400);
     AddLot(doc, *doc.GetSymbol(doc.FindSymbol("MSFT")), 50, 61.25, 200);
