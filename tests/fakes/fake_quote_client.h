@@ -41,7 +41,7 @@ public:
     IQuoteClientEvents& m_events;
     const IFrame& m_frame;
     std::shared_ptr<bool> m_alive;
-    StockList m_securities;  // as started (the request forgets them when it ends)
+    std::vector<CStockInfo*> m_securities;  // as started (the request forgets them at its end)
     bool m_bFailAtStart = false;
     bool m_bRunning = false;
     int m_nStarts = 0;
