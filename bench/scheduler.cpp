@@ -25,7 +25,7 @@ public:
 
 class NoClients : public IQuoteClientFactory {
 public:
-    std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientOwner&) override { return nullptr; }
+    std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientEvents&) override { return nullptr; }
 };
 
 struct Setup {
@@ -38,7 +38,7 @@ struct Setup {
             record.m_nMu = id % 3;
             servers.AddServer(record);
         }
-        servers.SelectServer(8);
+        frame.m_settings.m_nQuoteServer = 8;
         auto scheduler = std::make_unique<CRequestScheduler>(doc, servers, nullptr, factory);
         sched = scheduler.get();
         doc.SetScheduler(std::move(scheduler));
