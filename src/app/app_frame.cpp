@@ -21,6 +21,9 @@
 #include "platform/secret_box.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/net/client.h"
+#include "quotes/net/nm_dial_up.h"
+#include "quotes/network_state.h"
+#include "quotes/request_tick.h"
 #include "quotes/request_scheduler.h"
 #include "quotes/settings_loader.h"
 
@@ -61,12 +64,19 @@ CAppFrame::CAppFrame() {
     m_pDoc->AddObserver(this);
     m_pPrompt = std::make_unique<CAuthenticationPrompt>(this);
 
+    // The network state, with dial-up through NetworkManager when nmcli is there.
+    m_pDialUp = std::make_unique<CNmDialUp>();
+    m_pNetwork = std::make_unique<CNetworkState>(*this, m_pDialUp.get());
+    m_pDialUp->SetEventSink(
+        [this](uint32_t state, uint32_t error) { m_pNetwork->OnRasDialEvent(state, error); });
+
     // The quote requests: the document owns the scheduler, which makes its clients.
     m_pClients = std::make_unique<CClientFactory>(*this);
-    auto scheduler = std::make_unique<CRequestScheduler>(*m_pDoc, m_servers, nullptr, *m_pClients);
-    m_pScheduler = scheduler.get();
-    m_pScheduler->SetCredentialsPrompt(m_pPrompt.get());
-    m_pDoc->SetQuoteRequests(std::move(scheduler));
+    auto scheduler =
+        std::make_unique<CRequestScheduler>(*m_pDoc, m_servers, m_pNetwork.get(), *m_pClients);
+    scheduler->SetCredentialsPrompt(m_pPrompt.get());
+    m_pDoc->SetScheduler(std::move(scheduler));
+    m_pNetwork->SetDropRequests([this] { m_pDoc->StopAllRequests(); });
 
     // The one-second tick that is the model's clock.
     m_pTimer = new QTimer(this);
@@ -76,8 +86,9 @@ CAppFrame::CAppFrame() {
 
 CAppFrame::~CAppFrame() {
     m_pDoc->RemoveObserver(this);
-    m_pDoc->CancelRequests();
-    m_pDoc->SetQuoteRequests(nullptr);
+    m_pDoc->StopAllRequests();
+    m_pDoc->SetScheduler(nullptr);
+    m_pNetwork->StopNetwork();
 }
 
 bool CAppFrame::Start(const std::string& path) {
@@ -202,20 +213,22 @@ void CAppFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// Until the full timer tick exists: drop idle requests, start one queued request,
-// queue what is due and free finished clients, while a server file is loaded and
-// automatic updates are on.
+void CAppFrame::SetLastNetworkActivity(int64_t) {
+    m_pNetwork->NoteActivity();
+}
+
+// Until the full timer tick exists: the request steps of the tick, while a server file
+// is loaded, queueing what is due when automatic updates are on; finished clients are
+// freed once they are three seconds old.
 void CAppFrame::OnTick() {
     m_tTick = static_cast<int64_t>(std::time(nullptr));
     if (!m_serverFile.m_bLoaded) {
-        m_pDoc->CancelRequests();
-        m_pScheduler->EmptyQueue();
+        m_pDoc->StopAllRequests();
         return;
     }
-    m_pScheduler->TimeOutRequests(m_settings.m_nInactivityTimeout);
-    m_pScheduler->StartNextRequest();
-    if (m_settings.m_nAutoUpdate == 1 || (m_settings.m_nAutoUpdate == 2 && IsMarketOpen()))
-        m_pScheduler->QueueDueSymbols();
+    const bool due =
+        m_settings.m_nAutoUpdate == 1 || (m_settings.m_nAutoUpdate == 2 && IsMarketOpen());
+    RunRequestTick(*m_pDoc, *m_pNetwork, due);
     m_pDoc->PurgeFinishedRequests(3);
 }
 

@@ -21,7 +21,8 @@ class CSecretBox;
 class CSettingsLoader;
 class CAuthenticationPrompt;
 class CClientFactory;
-class CRequestScheduler;
+class CNetworkState;
+class CNmDialUp;
 class QTableWidget;
 class QTimer;
 
@@ -51,6 +52,7 @@ public:
     CServerList* GetServerList() override { return &m_servers; }
     std::string GetVersionText() const override { return "1.0"; }
     std::string GetOsName() const override { return "Linux"; }
+    void SetLastNetworkActivity(int64_t time) override;
 
     // IDocObserver
     void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
@@ -74,7 +76,8 @@ private:
     std::unique_ptr<CAuthenticationPrompt> m_pPrompt;
     std::unique_ptr<CLedgerwickDoc> m_pDoc;
     std::unique_ptr<CClientFactory> m_pClients;
-    CRequestScheduler* m_pScheduler = nullptr;  // owned by the document
+    std::unique_ptr<CNmDialUp> m_pDialUp;
+    std::unique_ptr<CNetworkState> m_pNetwork;
     QTableWidget* m_pTable = nullptr;
     QTimer* m_pTimer = nullptr;
 };

@@ -467,6 +467,8 @@ bool CLedgerwickDoc::SaveModified() {
 // ---- Quote requests ---------------------------------------------------------------
 
 void CLedgerwickDoc::SetQuoteRequests(std::unique_ptr<IQuoteRequests> requests) {
+    // Whatever carried the requests before goes, the scheduler view of it too.
+    m_pScheduler = nullptr;
     m_requests = std::move(requests);
 }
 

@@ -233,6 +233,8 @@ public:
 
     // ---- Quote requests ------------------------------------------------------------
     // The scheduler's lists of active and finished requests; the document owns them.
+    // The program gives it a CRequestScheduler through SetScheduler; document tests
+    // give a plain IQuoteRequests here.
     void SetQuoteRequests(std::unique_ptr<IQuoteRequests> requests);
     IQuoteRequests* GetQuoteRequests() const { return m_requests.get(); }
     // Finishes the active requests of `server` (of every server when null).

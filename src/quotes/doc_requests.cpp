@@ -4,8 +4,9 @@
 #include "quotes/request_scheduler.h"
 
 void CLedgerwickDoc::SetScheduler(std::unique_ptr<CRequestScheduler> scheduler) {
-    m_pScheduler = scheduler.get();
+    CRequestScheduler* const view = scheduler.get();
     SetQuoteRequests(std::move(scheduler));
+    m_pScheduler = view;
 }
 
 bool CLedgerwickDoc::QueueSymbol(CStockInfo* stock) {
