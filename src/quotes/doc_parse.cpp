@@ -1,9 +1,11 @@
 // The document's reading of answer pages: each security of a request is found in the
 // answer lines and its fields are cut out by the keyword rules of the service.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
@@ -43,8 +45,8 @@ struct PriceRule {
     char skip;
 };
 
-PriceRule GetPriceRule(const CStockInfo& stock, const CServerInfo& s) {
-    switch (stock.GetType()) {
+PriceRule GetPriceRule(int32_t type, const CServerInfo& s) {
+    switch (type) {
         case kTypeMoneyMarket:
             if (!s.m_strMK.empty())
                 return {&s.m_strMK, s.m_nMO, s.m_cMSC};
@@ -72,55 +74,76 @@ bool ReadPrice(const CPageLines& lines, int start, const PriceRule& rule, double
                              rule.skip != 0 ? 1 : 0, rule.skip, true);
 }
 
+// The local-time conversions made while reading one answer. The C library's mktime
+// looks the time-zone rules up again on every call (a file status check), and the
+// securities of a batch answer mostly share the current time and their trade time, so
+// each distinct conversion is made once per answer; the rules do not change within one.
+class CLocalTimeCache {
+public:
+    // ToLocalTm of `time`.
+    bool ToLocal(int64_t time, std::tm& tm) {
+        if (!m_bLocalKnown || m_localOf != time) {
+            m_bLocalOk = ToLocalTm(time, m_local);
+            m_localOf = time;
+            m_bLocalKnown = true;
+        }
+        if (m_bLocalOk)
+            tm = m_local;
+        return m_bLocalOk;
+    }
+    // MakeLocalTime of `tm`, which reads only these six fields.
+    bool MakeTime(const std::tm& tm, int64_t& time) {
+        const Key key = {tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon, tm.tm_year};
+        for (const Made& m : m_made) {
+            if (m.key == key) {
+                if (m.ok)
+                    time = m.time;
+                return m.ok;
+            }
+        }
+        Made made{key, false, 0};
+        made.ok = MakeLocalTime(tm, made.time);
+        if (m_made.size() < kMaxMade)
+            m_made.push_back(made);
+        if (made.ok)
+            time = made.time;
+        return made.ok;
+    }
+
+private:
+    using Key = std::array<int, 6>;
+    struct Made {
+        Key key;
+        bool ok;
+        int64_t time;
+    };
+    static constexpr size_t kMaxMade = 32;  // keeps the lookup short on odd pages
+
+    bool m_bLocalKnown = false;
+    bool m_bLocalOk = false;
+    int64_t m_localOf = 0;
+    std::tm m_local{};
+    std::vector<Made> m_made;
+};
+
 // The last trade time read into the current local time; 0 when it cannot be stored.
 bool ReadTradeTime(const CPageLines& lines, int start, const std::string& keyword, int offset,
-                   bool dates, int64_t now, int64_t& out) {
+                   bool dates, int64_t now, CLocalTimeCache& times, int64_t& out) {
     std::tm tm{};
-    if (!ToLocalTm(now, tm))
+    if (!times.ToLocal(now, tm))
         tm = std::tm{};
     if (!GetTimeByKeyword(lines, start, keyword, offset, tm, dates))
         return false;
     tm.tm_isdst = -1;
     int64_t t = 0;
-    out = MakeLocalTime(tm, t) ? t : 0;
+    out = times.MakeTime(tm, t) ? t : 0;
     return true;
 }
 
-}  // namespace
-
-void CLedgerwickDoc::SetLastPrice(CStockInfo& stock, double price) {
-    stock.m_nDirection = price > stock.m_dPrice ? 1 : (price < stock.m_dPrice ? -1 : 0);
-    stock.m_bUnknown = false;
-    stock.m_dPrice = price;
-    m_frame.RefreshTickerItem(&stock, true);
-}
-
-bool CLedgerwickDoc::CheckAlert(CStockInfo& stock) {
-    const bool inAlert = (stock.m_dLowerAlert != 0 && stock.m_dPrice <= stock.m_dLowerAlert) ||
-                         (stock.m_dUpperAlert != 0 && stock.m_dPrice >= stock.m_dUpperAlert);
-    if (!stock.m_bAlertActive && inAlert) {
-        stock.m_bAlertActive = true;
-        m_frame.ChangePendingAlerts(+1);
-        m_frame.RefreshTickerItem(&stock, false);
-    } else if (stock.m_bAlertActive && !inAlert) {
-        stock.m_bAlertActive = false;
-        m_frame.ChangePendingAlerts(-1);
-        m_frame.RefreshTickerItem(&stock, false);
-    }
-    return inAlert;
-}
-
-void CLedgerwickDoc::OnSymbolUpdated(CStockInfo& stock) {
-    if (Settings().m_nAlertType != 0 && stock.m_dPrice != 0)
-        CheckAlert(stock);
-    SetModifiedFlag();
-    AppendIntradayHistory(stock);
-    UpdateAllViews(nullptr, kHintRow, &stock);
-}
-
-void CLedgerwickDoc::ParseSymbolFields(CStockInfo& stock, const CServerInfo& s,
-                                       const CPageLines& lines, int start) {
-    const int32_t type = stock.GetType();
+// Every field but the price, from `start` on; `type` is the security's type.
+void ReadSymbolFields(CStockInfo& stock, int32_t type, const CServerInfo& s,
+                      const CPageLines& lines, int start, const IFrame& frame,
+                      CLocalTimeCache& times) {
     double v = 0;
     int32_t n = 0;
     // 1. Change, negated behind a down marker.
@@ -202,8 +225,8 @@ void CLedgerwickDoc::ParseSymbolFields(CStockInfo& stock, const CServerInfo& s,
             stock.m_tLastTrade = 0;
         } else {
             int64_t t = 0;
-            if (ReadTradeTime(lines, start, s.m_strLtK, s.m_nLtO, s.m_nED != 0,
-                              m_frame.GetTickTime(), t)) {
+            if (ReadTradeTime(lines, start, s.m_strLtK, s.m_nLtO, s.m_nED != 0, frame.GetTickTime(),
+                              times, t)) {
                 stock.m_tLastTrade = t;
             }
         }
@@ -254,18 +277,57 @@ void CLedgerwickDoc::ParseSymbolFields(CStockInfo& stock, const CServerInfo& s,
     stock.m_tLastUpdate = stock.m_tQueuedTime;
 }
 
+}  // namespace
+
+void CLedgerwickDoc::SetLastPrice(CStockInfo& stock, double price) {
+    stock.m_nDirection = price > stock.m_dPrice ? 1 : (price < stock.m_dPrice ? -1 : 0);
+    stock.m_bUnknown = false;
+    stock.m_dPrice = price;
+    m_frame.RefreshTickerItem(&stock, true);
+}
+
+bool CLedgerwickDoc::CheckAlert(CStockInfo& stock) {
+    const bool inAlert = (stock.m_dLowerAlert != 0 && stock.m_dPrice <= stock.m_dLowerAlert) ||
+                         (stock.m_dUpperAlert != 0 && stock.m_dPrice >= stock.m_dUpperAlert);
+    if (!stock.m_bAlertActive && inAlert) {
+        stock.m_bAlertActive = true;
+        m_frame.ChangePendingAlerts(+1);
+        m_frame.RefreshTickerItem(&stock, false);
+    } else if (stock.m_bAlertActive && !inAlert) {
+        stock.m_bAlertActive = false;
+        m_frame.ChangePendingAlerts(-1);
+        m_frame.RefreshTickerItem(&stock, false);
+    }
+    return inAlert;
+}
+
+void CLedgerwickDoc::OnSymbolUpdated(CStockInfo& stock) {
+    if (Settings().m_nAlertType != 0 && stock.m_dPrice != 0)
+        CheckAlert(stock);
+    SetModifiedFlag();
+    AppendIntradayHistory(stock);
+    UpdateAllViews(nullptr, kHintRow, &stock);
+}
+
+void CLedgerwickDoc::ParseSymbolFields(CStockInfo& stock, const CServerInfo& s,
+                                       const CPageLines& lines, int start) {
+    CLocalTimeCache times;
+    ReadSymbolFields(stock, stock.GetType(), s, lines, start, m_frame, times);
+}
+
 void CLedgerwickDoc::ParseResponse(const CQuoteRequest& request, const CPageLines& lines) {
     if (request.m_pServer == nullptr)
         return;
     const CServerInfo& s = *request.m_pServer;
     const int64_t now = m_frame.GetTickTime();
+    CLocalTimeCache times;
     for (CStockInfo* stockPtr : request.m_securities) {
         if (stockPtr == nullptr)
             continue;
         CStockInfo& stock = *stockPtr;
         const int32_t type = stock.GetType();
         const std::string& symbol = stock.m_strSymbol;
-        const PriceRule rule = GetPriceRule(stock, s);
+        const PriceRule rule = GetPriceRule(type, s);
         // 2. Locators of the security's part of a batch answer.
         std::string locator;
         if (type == kTypeOption && !s.m_strMoK.empty()) {
@@ -282,9 +344,6 @@ void CLedgerwickDoc::ParseResponse(const CQuoteRequest& request, const CPageLine
                 cut[0] = s.m_cOptR;
             locator = FormatKeyword(s.m_strMsK, cut);
         }
-        const std::string notFound = FormatKeyword(s.m_strMnfK, symbol);
-        const std::string seeSymbol = ">" + symbol + "<";
-
         bool found = false;
         double price = 0;
         size_t pos = 0;
@@ -302,7 +361,7 @@ void CLedgerwickDoc::ParseResponse(const CQuoteRequest& request, const CPageLine
                 if (GetValueByKeyword(lines, line, locator, s.m_nMcVO, v))
                     stock.m_dChange = v;
                 int64_t t = 0;
-                if (ReadTradeTime(lines, line, locator, s.m_nMltVO, s.m_nED != 0, now, t))
+                if (ReadTradeTime(lines, line, locator, s.m_nMltVO, s.m_nED != 0, now, times, t))
                     stock.m_tLastTrade = t;
                 stock.m_dBid = stock.m_dAsk = 0;
                 stock.m_nBidSize = stock.m_nAskSize = 0;
@@ -342,14 +401,14 @@ void CLedgerwickDoc::ParseResponse(const CQuoteRequest& request, const CPageLine
                     GetStringByKeyword(lines, line, *rule.keyword, s.m_nMnVO, name)) {
                     stock.m_strName = name;
                 }
-                ParseSymbolFields(stock, s, lines, line);
+                ReadSymbolFields(stock, type, s, lines, line, m_frame, times);
                 OnSymbolUpdated(stock);
             }
         } else if (!request.m_bBatch) {
             if (ReadPrice(lines, 0, rule, price)) {
                 found = true;
                 SetLastPrice(stock, price);
-                ParseSymbolFields(stock, s, lines, 0);
+                ReadSymbolFields(stock, type, s, lines, 0, m_frame, times);
                 OnSymbolUpdated(stock);
             }
         }
@@ -357,6 +416,8 @@ void CLedgerwickDoc::ParseResponse(const CQuoteRequest& request, const CPageLine
             continue;
 
         // 6. Why no value was read.
+        const std::string notFound = FormatKeyword(s.m_strMnfK, symbol);
+        const std::string seeSymbol = ">" + symbol + "<";
         enum { kFailedRead, kNotFound, kDatabaseError } outcome = kFailedRead;
         int seeLine = -1;
         if (request.m_bBatch && !s.m_strMnfK.empty() && FindLine(lines, 0, notFound, pos) >= 0) {

@@ -24,9 +24,35 @@ public:
               size_t& behind) const;
 
 private:
+    // Every place of one byte in one of the joined texts, from its start up to
+    // `covered`. Searches that start inside the covered part (the many searches from
+    // the top of a batch answer) step through these places instead of scanning again.
+    struct CBytePlaces {
+        char key;
+        bool lowered;
+        size_t covered;
+        std::vector<size_t> places;
+    };
+    // The last answer: the keyword rules often ask the same question twice in a row
+    // (two values of one line, a number and then a word behind one keyword).
+    struct CAnswer {
+        int start = -1;
+        bool caseSensitive = false;
+        std::string text;
+        bool found = false;
+        int line = -1;
+        size_t behind = 0;
+    };
+
+    size_t Search(std::string_view hay, bool lowered, size_t from, std::string_view needle) const;
+    bool FindUncached(int start, std::string_view text, bool caseSensitive, int& line,
+                      size_t& behind) const;
+
     std::vector<std::string> m_lines;
     std::string m_joined;
     std::vector<size_t> m_starts;  // offset of each line in m_joined
     mutable std::string m_lowerJoined;
     mutable bool m_bLowered = false;
+    mutable std::vector<CBytePlaces> m_places;
+    mutable CAnswer m_last;
 };
