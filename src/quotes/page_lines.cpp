@@ -160,9 +160,12 @@ bool CPageLines::Find(int start, std::string_view text, bool caseSensitive, int&
 
 bool CPageLines::FindUncached(int start, std::string_view text, bool caseSensitive, int& line,
                               size_t& behind) const {
-    // A needle that holds a line end can lie in no line.
-    if (text.find('\n') != std::string_view::npos)
-        return false;
+    // A needle that holds a line end can lie in no line. Needles are short, so a plain
+    // loop beats a library call here.
+    for (const char c : text) {
+        if (c == '\n')
+            return false;
+    }
     std::string lowered;
     std::string_view hay = m_joined;
     if (!caseSensitive) {
@@ -181,7 +184,18 @@ bool CPageLines::FindUncached(int start, std::string_view text, bool caseSensiti
     const size_t at = Search(hay, !caseSensitive, m_starts[static_cast<size_t>(start)], text);
     if (at == std::string_view::npos)
         return false;
-    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), at);
+    // The match mostly lies a few lines past the start line: gallop from there, then
+    // halve (the start line begins at or before the match).
+    const size_t count = m_starts.size();
+    size_t lo = static_cast<size_t>(start);
+    size_t hi = lo + 1;
+    for (size_t step = 1; hi < count && m_starts[hi] <= at; step *= 2) {
+        lo = hi;
+        hi = lo + step;
+    }
+    hi = std::min(hi, count);
+    const auto it = std::upper_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(lo),
+                                     m_starts.begin() + static_cast<std::ptrdiff_t>(hi), at);
     line = static_cast<int>(it - m_starts.begin()) - 1;
     behind = at - m_starts[static_cast<size_t>(line)] + text.size();
     return true;
