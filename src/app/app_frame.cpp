@@ -15,6 +15,7 @@
 #include "document/column_defaults.h"
 #include "document/ledgerwick_doc.h"
 #include "document/stock_fields.h"
+#include "document/string_table.h"
 #include "document/time_zone.h"
 #include "platform/qt/cp1252.h"
 #include "platform/qt/qt_settings_store.h"
@@ -122,7 +123,7 @@ bool CAppFrame::Start(const std::string& path) {
         if (QFileInfo::exists(QString::fromStdString(document))) {
             m_pDoc->OnOpenDocument(document);
         } else {
-            MessageBox("'" + document + "' does not exist; Creating new document.",
+            MessageBox(FormatStringId(IDS_DOCUMENT_MISSING, {document}),
                        kMbOk | kMbIconInformation);
             m_pDoc->OnNewDocument();
             m_pDoc->SetPathName(document);

@@ -6,22 +6,18 @@
 #include "document/import_line.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/string_table.h"
 #include "document/text_lines.h"
 #include "platform/file_io.h"
 
 namespace {
 
-// Text 203, "Symbol %s does not exist in the current document.  Would you like to
-// create it?", with the symbol.
 std::string SymbolMissingQuestion(const std::string& symbol) {
-    return "Symbol " + symbol +
-           " does not exist in the current document.  Would you like to create it?";
+    return FormatStringId(IDS_CREATE_SYMBOL, {symbol});
 }
 
-// Text 133, "Added %d unique symbols; %d duplicates not added".
 std::string AddedText(int added, int duplicates) {
-    return "Added " + std::to_string(added) + " unique symbols; " + std::to_string(duplicates) +
-           " duplicates not added";
+    return FormatStringId(IDS_SYMBOLS_ADDED, {added, duplicates});
 }
 
 }  // namespace

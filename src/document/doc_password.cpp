@@ -4,11 +4,11 @@
 // form, which the next save writes.
 #include "document/base64.h"
 #include "document/ledgerwick_doc.h"
+#include "document/string_table.h"
 #include "platform/password_hash.h"
 
 namespace {
 
-constexpr const char* kTextInvalidPassword = "Invalid user name or password;  Please try again.";
 constexpr const char* kDocumentRealm = "document";
 
 }  // namespace
@@ -55,6 +55,6 @@ bool CLedgerwickDoc::ConfirmPassword() {
                 SetPasswordCredentials(request.m_strCredentials);
             return true;
         }
-        m_frame.MessageBox(kTextInvalidPassword, kMbOk | kMbIconError);
+        m_frame.MessageBox(LoadStringId(IDS_INVALID_PASSWORD), kMbOk | kMbIconError);
     }
 }

@@ -9,11 +9,10 @@
 #include <utility>
 
 #include "document/file_names.h"
+#include "document/string_table.h"
 
 namespace {
 
-constexpr const char* kTextSymbolsAdded = "Added %d unique symbols; %d duplicates not added";
-constexpr const char* kTextSaveEndOfDay = "Save data for end of day?";
 constexpr const char* kTextAskToSavePrefix = "Save changes to ";
 constexpr const char* kTextUntitled = "Untitled";
 
@@ -396,9 +395,7 @@ bool CLedgerwickDoc::ImportSymbolList(const std::string& path) {
         const int index = AddSymbolToCurrentCategory(symbol);
         UpdateAllViews(nullptr, kHintRow, GetSymbol(index));
     }
-    char text[128];
-    std::snprintf(text, sizeof text, kTextSymbolsAdded, added, duplicates);
-    m_frame.SetStatusText(text);
+    m_frame.SetStatusText(FormatStringId(IDS_SYMBOLS_ADDED, {added, duplicates}));
     return true;
 }
 
@@ -433,7 +430,7 @@ void CLedgerwickDoc::OnNewDocument() {
 bool CLedgerwickDoc::SaveModified() {
     const CSettings& s = Settings();
     if (s.m_nAutoExport && s.m_nSaveOnExitEndOfDay && !m_securities.empty()) {
-        const int answer = m_frame.MessageBox(kTextSaveEndOfDay, kMbYesNoCancel | kMbIconQuestion);
+        const int answer = m_frame.MessageBox(LoadStringId(IDS_SAVE_END_OF_DAY), kMbYesNoCancel | kMbIconQuestion);
         if (answer == kIdCancel)
             return false;
         if (answer == kIdYes)

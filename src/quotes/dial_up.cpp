@@ -1,48 +1,50 @@
 // State texts of dial-up connections, shown in the status bar while a dial runs.
 #include "quotes/dial_up.h"
 
+#include "document/string_table.h"
+
 namespace {
 
-struct StateText {
+// The string id of each connection state; the texts are in the string table.
+struct StateId {
     uint32_t state;
     int id;
-    const char* text;
 };
 
-constexpr StateText kStateTexts[] = {
-    {0, 800, "Opening communications port"},
-    {1, 801, "Communications port opened"},
-    {2, 802, "Connecting to device"},
-    {3, 803, "Connected to device"},
-    {4, 804, "All devices connected"},
-    {5, 805, "Starting authentication"},
-    {6, 806, "Authentication notify"},
-    {7, 807, "Authentication retry"},
-    {8, 808, "Callback requested"},
-    {9, 809, "Change password requested"},
-    {10, 810, "Projection phase started"},
-    {11, 811, "Link speed calculation"},
-    {12, 812, "Authentication acknowledged"},
-    {13, 813, "Reauthenticatation started"},
-    {14, 814, "Authenticated"},
-    {15, 815, "Preparation for callback"},
-    {16, 816, "Waiting for modem reset"},
-    {17, 817, "Waiting for callback"},
-    {19, 825, "Starting authentication"},
-    {20, 826, "Callback complete"},
-    {21, 827, "Logging on to the network"},
-    {0x1000, 818, "Interactive"},
-    {0x1001, 819, "Retry authentication"},
-    {0x1002, 820, "Callback set by caller"},
-    {0x1003, 821, "Password expired"},
-    {0x2000, 823, "Connected"},
-    {0x2001, 822, "Disconnected"},
+constexpr StateId kStateIds[] = {
+    {0, 800},
+    {1, 801},
+    {2, 802},
+    {3, 803},
+    {4, 804},
+    {5, 805},
+    {6, 806},
+    {7, 807},
+    {8, 808},
+    {9, 809},
+    {10, 810},
+    {11, 811},
+    {12, 812},
+    {13, 813},
+    {14, 814},
+    {15, 815},
+    {16, 816},
+    {17, 817},
+    {19, 825},
+    {20, 826},
+    {21, 827},
+    {0x1000, 818},
+    {0x1001, 819},
+    {0x1002, 820},
+    {0x1003, 821},
+    {0x2000, 823},
+    {0x2001, 822},
 };
 
-constexpr StateText kUndefined = {0xFFFFFFFF, 824, "Undefined error"};
+constexpr StateId kUndefined = {0xFFFFFFFF, 824};
 
-const StateText& Find(uint32_t state) {
-    for (const auto& s : kStateTexts) {
+const StateId& Find(uint32_t state) {
+    for (const auto& s : kStateIds) {
         if (s.state == state)
             return s;
     }
@@ -52,7 +54,7 @@ const StateText& Find(uint32_t state) {
 }  // namespace
 
 const char* DialStateText(uint32_t state) {
-    return Find(state).text;
+    return LoadStringId(Find(state).id);
 }
 
 int DialStateStringId(uint32_t state) {

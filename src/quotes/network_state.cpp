@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/string_table.h"
+
 namespace {
 
 constexpr int64_t kMinDialTimeoutMinutes = 2;
-constexpr const char* kIdleHangUpText = "Inactivity timeout; closing dial-up connection.";
 constexpr const char* kEnumErrorText = "Undefined RasEnumConnections Error.";
 
 }  // namespace
@@ -245,7 +246,7 @@ void CNetworkState::TickIdleHangUp() {
         return;
     if ((Now() - m_tLastActivity) / 60 < s.m_nRasCloseTimeout)
         return;
-    m_frame.SetStatusText(kIdleHangUpText);
+    m_frame.SetStatusText(LoadStringId(IDS_IDLE_HANG_UP));
     DropRequests();
     StopNetwork();
 }

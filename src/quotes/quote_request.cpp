@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "document/string_table.h"
 #include "quotes/checked_format.h"
 #include "quotes/http_answer.h"
 
@@ -247,23 +248,23 @@ std::string CQuoteRequest::GetProgressText(int code) const {
     const std::string host = m_pServer ? m_pServer->m_strUrl : std::string();
     switch (code) {
         case kProgressConnecting:
-            return "Connecting to " + name + "...";
+            return FormatStringId(IDS_CONNECTING, {name});
         case kProgressConnected:
-            return "Connected";
+            return LoadStringId(IDS_CONNECTED);
         case kProgressConnectFailed:
-            return "Unable to connect to " + host + ".";
+            return FormatStringId(IDS_CONNECT_FAILED, {host});
         case kProgressSending:
-            return "Sending request...";
+            return LoadStringId(IDS_SENDING);
         case kProgressSendFailed:
-            return "Unable to send request to " + host + ".";
+            return FormatStringId(IDS_SEND_FAILED, {host});
         case kProgressReceived:
-            return "Received " + FormatReceivedAmount(m_nReceivedTotal) + "...";
+            return FormatStringId(IDS_RECEIVED, {FormatReceivedAmount(m_nReceivedTotal)});
         case kProgressReceiveFailed:
-            return "Receive data failed";
+            return LoadStringId(IDS_RECEIVE_FAILED);
         case kProgressIdle:
-            return "Idle";
+            return LoadStringId(IDS_IDLE);
         case kProgressSent:
-            return "Request sent; waiting for response...";
+            return LoadStringId(IDS_REQUEST_SENT);
         case kProgressLookingUp:
             return "Looking up " + name + "...";
         case kProgressNotFound:

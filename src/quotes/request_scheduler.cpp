@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/ledgerwick_doc.h"
+#include "document/string_table.h"
 #include "quotes/network_state.h"
 #include "quotes/server_list.h"
 
@@ -263,7 +264,7 @@ void CRequestScheduler::Start(CServerInfo& server, const StockList& stocks, bool
     if (!client) {
         // Nothing to carry the request: it fails now instead of waiting for a
         // time-out that may never come. The securities come back when due.
-        Frame().SetStatusText("Unable to connect to " + server.m_strUrl + ".");
+        Frame().SetStatusText(FormatStringId(IDS_CONNECT_FAILED, {server.m_strUrl}));
         return;
     }
     CQuoteRequest& request = client->GetRequest();

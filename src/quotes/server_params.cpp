@@ -8,6 +8,7 @@
 
 #include "document/crc32.h"
 #include "document/frame.h"
+#include "document/string_table.h"
 #include "quotes/checked_format.h"
 
 namespace {
@@ -294,7 +295,7 @@ void CServerFile::LoadServerParameters(const std::vector<std::string>& dirs, CSe
 
 void CServerFile::ReportServerFileState(IFrame& frame, const CServerFileState& state) {
     if (!state.m_bLoaded)
-        frame.MessageBox(kServerFileErrorText, kMbOk | kMbIconError);
+        frame.MessageBox(LoadStringId(IDS_REQUIRED_FILES_ERROR), kMbOk | kMbIconError);
 }
 
 std::string CServerFile::DefaultHistoryFormat() {

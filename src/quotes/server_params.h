@@ -20,11 +20,6 @@ inline constexpr const char* kServerFileName = "qvn.dat";
 inline constexpr int32_t kMinServerFileVersion = 1188000;
 inline constexpr int kServerFileSlots = 20;  // srvn0-19, srvs0-19, addurl0-19
 
-// Shown at start-up when no valid file was loaded.
-inline constexpr const char* kServerFileErrorText =
-    "An error has occurred while opening one or more required files.  This may indicate a "
-    "corrupt installation or an out of memory condition.  Please reinstall this software or "
-    "close other programs as necessary and try again.";
 
 // What the main frame keeps of the file.
 struct CServerFileState {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "document/string_table.h"
 #include "fakes/fake_frame.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/server_params.h"
@@ -281,7 +282,7 @@ TEST(ServerParamsLoad, UserDirectoryFirstThenInstallAndReport) {
     EXPECT_FALSE(none.m_bLoaded);
     CServerFile::ReportServerFileState(frame, none);
     ASSERT_EQ(frame.m_questions.size(), 1u);
-    EXPECT_EQ(frame.m_questions[0], kServerFileErrorText);
+    EXPECT_EQ(frame.m_questions[0], LoadStringId(IDS_REQUIRED_FILES_ERROR));
 }
 
 TEST(ServerParamsLoad, LowVersionIsNotLoadedButStillApplied) {

@@ -1,0 +1,51 @@
+// The program's string table: the user-visible texts that carry a resource id
+// (status texts, message-box texts, prompts), in one place, looked up by id. Texts
+// holding "%s", "%d" and the like are filled by FormatStringId, which substitutes its
+// arguments in order and never hands a text to printf.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// Documents and history.
+inline constexpr int IDS_SYMBOLS_ADDED = 133;        // %d added, %d duplicates
+inline constexpr int IDS_SAVE_END_OF_DAY = 165;      //
+inline constexpr int IDS_REQUIRED_FILES_ERROR = 199;  //
+inline constexpr int IDS_CREATE_SYMBOL = 203;        // %s symbol
+inline constexpr int IDS_SYMBOL_LOCKED = 500;        // %s symbol
+inline constexpr int IDS_IDLE_HANG_UP = 528;         //
+inline constexpr int IDS_HISTORY_WRITE_FAILED = 531;  // %s path
+inline constexpr int IDS_DOCUMENT_MISSING = 532;     // %s path
+inline constexpr int IDS_PURGE_FAILED = 534;         //
+inline constexpr int IDS_INVALID_PASSWORD = 543;     //
+
+// Network requests.
+inline constexpr int IDS_WAITING_FOR_NETWORK = 157;  //
+inline constexpr int IDS_CONNECTED = 823;            // also the dial-up state 0x2000
+inline constexpr int IDS_CONNECTING = 1001;          // %s service name or host
+inline constexpr int IDS_SENDING = 1002;             //
+inline constexpr int IDS_RECEIVED = 1003;            // %s amount
+inline constexpr int IDS_CONNECT_FAILED = 1005;      // %s host
+inline constexpr int IDS_SEND_FAILED = 1006;         // %s host
+inline constexpr int IDS_REQUEST_SENT = 1007;        //
+inline constexpr int IDS_RECEIVE_FAILED = 1017;      //
+inline constexpr int IDS_IDLE = 57345;               //
+
+// Dial-up connection states take the ids 800 to 827 (see dial_up.cpp).
+
+// The text of `id`; "" when the table has no such id.
+const char* LoadStringId(int id);
+
+// One argument of FormatStringId: text for %s, a whole number for %d and %02d, a
+// real number for %.1lf and %0.2lf.
+using CStringArg = std::variant<std::string_view, int64_t, double>;
+
+// The text of `id` with its conversions replaced by `args` in order; "%%" gives "%".
+// A conversion without a matching argument (missing, or of another kind) is left as
+// it stands, so a mistake shows in the text instead of reading stray memory.
+std::string FormatStringId(int id, std::initializer_list<CStringArg> args = {});
+// The same for a text that is not in the table.
+std::string FormatStringText(std::string_view text, std::initializer_list<CStringArg> args);
