@@ -33,12 +33,7 @@ void CClient::ReportProgress(int code, int64_t count) {
 }
 
 void CClient::DropSocket() {
-    if (m_pSocket == nullptr)
-        return;
-    QObject::disconnect(m_pSocket, nullptr, this, nullptr);
-    m_pSocket->abort();
-    m_pSocket->deleteLater();
-    m_pSocket = nullptr;
+    ::DropSocket(m_pSocket, this);
 }
 
 void CClient::Close() {
@@ -92,15 +87,8 @@ void CClient::StartRequest() {
     }
     ReportProgress(kProgressLookingUp);
     m_phase = Phase::kLookingUp;
-    if (IsDottedAddress(m_request.m_strConnectHost)) {
-        ConnectToHost(0, nullptr);
-        return;
-    }
-    if (!m_lookup.Lookup(m_request.m_strConnectHost, m_nRequestNumber,
-                         [this](int error, uint32_t n, const QHostInfo& info) {
-                             if (n == m_nRequestNumber)
-                                 ConnectToHost(error, &info);
-                         })) {
+    if (!LookUpHost(m_lookup, m_request.m_strConnectHost, m_nRequestNumber,
+                    [this](int error, const QHostInfo* info) { ConnectToHost(error, info); })) {
         Fail(kProgressConnectFailed);
     }
 }
@@ -114,33 +102,16 @@ void CClient::ConnectToHost(int error, const QHostInfo* info) {
         return;
     }
     ReportProgress(kProgressConnecting);
-    m_pSocket = new QTcpSocket();
-    const uint32_t number = m_nRequestNumber;
-    auto current = [this, number] { return number == m_nRequestNumber; };
-    connect(m_pSocket, &QTcpSocket::connected, this, [this, current] {
-        if (current())
-            OnConnected();
-    });
-    connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this, current](qint64 n) {
-        if (current())
-            OnBytesWritten(n);
-    });
-    connect(m_pSocket, &QTcpSocket::readyRead, this, [this, current] {
-        if (current())
-            OnReadyRead();
-    });
-    connect(m_pSocket, &QTcpSocket::disconnected, this, [this, current] {
-        if (current())
-            OnDisconnected();
-    });
-    connect(m_pSocket, &QTcpSocket::errorOccurred, this,
-            [this, current](QAbstractSocket::SocketError e) {
-                if (current())
-                    OnError(e);
-            });
+    m_pSocket = CreateSocket(this, m_nRequestNumber, SocketHandlers());
     m_phase = Phase::kConnecting;
     m_pSocket->connectToHost(ChooseAddress(m_request.m_strConnectHost, info),
                              static_cast<quint16>(m_request.m_nConnectPort));
+}
+
+CSocketHandlers CClient::SocketHandlers() {
+    return {[this] { OnConnected(); }, [this](qint64 n) { OnBytesWritten(n); },
+            [this] { OnReadyRead(); }, [this] { OnDisconnected(); },
+            [this](QAbstractSocket::SocketError e) { OnError(e); }};
 }
 
 void CClient::OnConnected() {
@@ -169,16 +140,7 @@ void CClient::OnBytesWritten(qint64 bytes) {
 }
 
 bool CClient::ReadAvailable(int64_t& count) {
-    count = m_pSocket ? m_pSocket->bytesAvailable() : 0;
-    if (count <= 0)
-        return true;
-    const size_t old = m_buffer.size();
-    if (old + static_cast<size_t>(count) > kMaxAnswerBytes)
-        return false;
-    m_buffer.resize(old + static_cast<size_t>(count));
-    const qint64 got = m_pSocket->read(m_buffer.data() + old, count);
-    m_buffer.resize(old + static_cast<size_t>(std::max<qint64>(got, 0)));
-    return true;
+    return ReadSocketInto(m_pSocket, m_buffer, count);
 }
 
 void CClient::OnReadyRead() {

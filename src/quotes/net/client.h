@@ -13,6 +13,7 @@
 
 #include "document/frame.h"
 #include "quotes/net/host_lookup_wnd.h"
+#include "quotes/net/net_common.h"
 #include "quotes/quote_client.h"
 
 class QTcpSocket;
@@ -35,6 +36,7 @@ public:
 private:
     void Touch();
     void Fail(int code);
+    CSocketHandlers SocketHandlers();
     void ConnectToHost(int error, const QHostInfo* info);
     void OnConnected();
     void OnBytesWritten(qint64 bytes);
@@ -44,7 +46,7 @@ private:
     bool ReadAvailable(int64_t& count);
     void DropSocket();
 
-    enum class Phase { kIdle, kLookingUp, kConnecting, kConnected, kDone };
+    using Phase = CRequestPhase;
 
     IFrame& m_frame;
     IQuoteClientEvents& m_events;

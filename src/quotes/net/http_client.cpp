@@ -56,13 +56,7 @@ void CHttpClient::Notify(int state, int count) {
 }
 
 void CHttpClient::DropSocket() {
-    if (m_pSocket == nullptr)
-        return;
-    // Signals still queued for the old socket must not reach this client.
-    QObject::disconnect(m_pSocket, nullptr, this, nullptr);
-    m_pSocket->abort();
-    m_pSocket->deleteLater();
-    m_pSocket = nullptr;
+    ::DropSocket(m_pSocket, this);
 }
 
 void CHttpClient::FreeAnswer() {
@@ -109,16 +103,8 @@ void CHttpClient::SendRequest() {
     if (!self || m_phase != Phase::kLookingUp)
         return;
     NetTrace("Looking up " + m_strConnectHost + "...");
-    if (IsDottedAddress(m_strConnectHost)) {
-        ConnectToHost(0, nullptr);
-        return;
-    }
-    const uint32_t number = m_nRequestNumber;
-    if (!m_lookup.Lookup(m_strConnectHost, number,
-                         [this](int error, uint32_t n, const QHostInfo& info) {
-                             if (n == m_nRequestNumber)
-                                 ConnectToHost(error, &info);
-                         })) {
+    if (!LookUpHost(m_lookup, m_strConnectHost, m_nRequestNumber,
+                    [this](int error, const QHostInfo* info) { ConnectToHost(error, info); })) {
         // A lookup that cannot start fails now rather than leaving the owner waiting.
         Finish(kStateConnectFailed);
     }
@@ -138,33 +124,16 @@ void CHttpClient::ConnectToHost(int error, const QHostInfo* info) {
     }
     NetTrace("Connecting to " + m_strConnectHost + ", port " + std::to_string(m_nConnectPort) +
              "...");
-    m_pSocket = new QTcpSocket();
-    const uint32_t number = m_nRequestNumber;
-    auto current = [this, number] { return number == m_nRequestNumber; };
-    connect(m_pSocket, &QTcpSocket::connected, this, [this, current] {
-        if (current())
-            OnConnected();
-    });
-    connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this, current](qint64 n) {
-        if (current())
-            OnBytesWritten(n);
-    });
-    connect(m_pSocket, &QTcpSocket::readyRead, this, [this, current] {
-        if (current())
-            OnReadyRead();
-    });
-    connect(m_pSocket, &QTcpSocket::disconnected, this, [this, current] {
-        if (current())
-            OnDisconnected();
-    });
-    connect(m_pSocket, &QTcpSocket::errorOccurred, this,
-            [this, current](QAbstractSocket::SocketError e) {
-                if (current())
-                    OnError(e);
-            });
+    m_pSocket = CreateSocket(this, m_nRequestNumber, SocketHandlers());
     m_phase = Phase::kConnecting;
     m_pSocket->connectToHost(ChooseAddress(m_strConnectHost, info),
                              static_cast<quint16>(m_nConnectPort));
+}
+
+CSocketHandlers CHttpClient::SocketHandlers() {
+    return {[this] { OnConnected(); }, [this](qint64 n) { OnBytesWritten(n); },
+            [this] { OnReadyRead(); }, [this] { OnDisconnected(); },
+            [this](QAbstractSocket::SocketError e) { OnError(e); }};
 }
 
 void CHttpClient::OnConnected() {
@@ -196,16 +165,10 @@ void CHttpClient::OnBytesWritten(qint64 bytes) {
 }
 
 bool CHttpClient::ReadAvailable(int64_t& count) {
-    count = m_pSocket ? m_pSocket->bytesAvailable() : 0;
-    if (count <= 0)
-        return true;
-    const size_t old = m_buffer.size();
-    if (old + static_cast<size_t>(count) > kMaxAnswerBytes)
+    if (!ReadSocketInto(m_pSocket, m_buffer, count))
         return false;
-    m_buffer.resize(old + static_cast<size_t>(count));
-    const qint64 got = m_pSocket->read(m_buffer.data() + old, count);
-    m_buffer.resize(old + static_cast<size_t>(std::max<qint64>(got, 0)));
-    m_bHasBuffer = true;
+    if (count > 0)
+        m_bHasBuffer = true;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quotes/net/host_lookup_wnd.h"
+#include "quotes/net/net_common.h"
 
 class QTcpSocket;
 
@@ -96,6 +97,7 @@ protected:
     virtual void Notify(int state, int count);
 
 private:
+    CSocketHandlers SocketHandlers();
     void ConnectToHost(int error, const QHostInfo* info);
     void OnConnected();
     void OnBytesWritten(qint64 bytes);
@@ -108,7 +110,7 @@ private:
     void DropSocket();
     void FreeAnswer();
 
-    enum class Phase { kIdle, kLookingUp, kConnecting, kConnected, kDone };
+    using Phase = CRequestPhase;
 
     CHostLookupWnd m_lookup;
     QTcpSocket* m_pSocket = nullptr;
