@@ -9,33 +9,20 @@
 #include "document/import_line.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_isdst = -1;
-    int64_t t = 0;
-    MakeLocalTime(tm, t);
-    return t;
-}
-
 class ExportImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TZ", "America/New_York", 1);
         tzset();
-        char tmpl[] = "/tmp/qvn_export_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_dir = MakeScratchDir("qvn_export");
+        ASSERT_FALSE(m_dir.empty());
         m_frame.m_tTick = Local(1997, 5, 7, 9, 0);
         m_doc.OnNewDocument();
         m_frame.m_settings.m_strAutoExportDirEndDay = m_dir + "/endofday";
@@ -60,10 +47,7 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     CStockInfo& Ibm() { return *m_doc.GetSymbol(0); }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string Read(const std::string& path) { return ReadWholeFile(path); }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = m_dir + "/" + name;
         std::ofstream(path, std::ios::binary) << text;

@@ -10,24 +10,12 @@
 #include "document/history_file.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_isdst = -1;
-    int64_t t = 0;
-    MakeLocalTime(tm, t);
-    return t;
-}
 
 const char* kQuoteLine =
     "05/06/97\t14:30\t12.5000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n";
@@ -37,9 +25,8 @@ protected:
     void SetUp() override {
         setenv("TZ", "America/New_York", 1);
         tzset();
-        char tmpl[] = "/tmp/qvn_history_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_dir = MakeScratchDir("qvn_history");
+        ASSERT_FALSE(m_dir.empty());
         m_intraday = m_dir + "/intraday/";
         m_endOfDay = m_dir + "/endofday/";
         fs::create_directory(m_intraday);
@@ -70,10 +57,7 @@ protected:
         return s;
     }
     CStockInfo& Ibm() { return *m_doc.GetSymbol(0); }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string Read(const std::string& path) { return ReadWholeFile(path); }
     static void Put(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }

@@ -11,23 +11,10 @@
 
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {
-
-// Local time of a date (and time of day) in the test's time zone.
-int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_isdst = -1;
-    int64_t t = 0;
-    EXPECT_TRUE(MakeLocalTime(tm, t));
-    return t;
-}
 
 std::unique_ptr<CTransaction> Make(int32_t kind, double shares, double price, double basis = 0,
                                    double commission = 0) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/base64.h"
+#include "fakes/settings_table_checks.h"
 #include "platform/qt/qt_settings_store.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/settings_loader.h"
@@ -31,32 +32,13 @@ std::string FileText(const std::string& path) {
 // Every table member set unlike its default; texts with commas, quotes, "=" and
 // bytes above 0x7F, which the INI form must carry unchanged.
 void FillDistinct(CSettings& s) {
-    int n = 0;
-    for (const CSettingDef& d : GetSettingsTable()) {
-        ++n;
-        switch (d.type) {
-            case ESettingType::kInt:
-                s.*d.number = (n % 2 ? 1 : -1) * (1000 + n);
-                break;
-            case ESettingType::kTime:
-                s.*d.time = 6000000000LL + n;
-                break;
-            case ESettingType::kText:
-            case ESettingType::kPassword:
-                s.*d.text = "v" + std::to_string(n) + ", \"q\" a=b;\x80\xE9\xFF \\x";
-                break;
-            case ESettingType::kCredentials:
-                s.*d.text = Base64Encode("user" + std::to_string(n) + ":pw");
-                break;
-            case ESettingType::kMarketTime:
-                s.*d.number = n % 24;
-                s.*d.minute = n % 60;
-                break;
-            case ESettingType::kCurrentServer:
-            case ESettingType::kLayoutVersion:
-                break;
-        }
-    }
+    FillTableValues(s, {[](int n) { return (n % 2 ? 1 : -1) * (1000 + n); },
+                        [](int n) { return 6000000000LL + n; },
+                        [](int n, ESettingType type) {
+                            if (type == ESettingType::kCredentials)
+                                return Base64Encode("user" + std::to_string(n) + ":pw");
+                            return "v" + std::to_string(n) + ", \"q\" a=b;\x80\xE9\xFF \\x";
+                        }});
 }
 
 struct CQtFixture {
@@ -92,24 +74,7 @@ TEST(QtSettingsStore, WholeTableRoundTripsThroughTheFile) {
         CSettingsLoader(store, loaded, reloaded, &*box).LoadSettings();
     }
     saved.m_nProfileVersion = 3;
-    for (const CSettingDef& d : GetSettingsTable()) {
-        switch (d.type) {
-            case ESettingType::kInt:
-            case ESettingType::kCurrentServer:
-            case ESettingType::kLayoutVersion:
-                EXPECT_EQ(loaded.*d.number, saved.*d.number) << d.name;
-                break;
-            case ESettingType::kTime:
-                EXPECT_EQ(loaded.*d.time, saved.*d.time) << d.name;
-                break;
-            case ESettingType::kMarketTime:
-                EXPECT_EQ(loaded.*d.number, saved.*d.number) << d.name;
-                EXPECT_EQ(loaded.*d.minute, saved.*d.minute) << d.name;
-                break;
-            default:
-                EXPECT_EQ(loaded.*d.text, saved.*d.text) << d.name;
-        }
-    }
+    ExpectSameTableValues(loaded, saved);
     EXPECT_EQ(reloaded.GetServer(0)->m_nId, 9);
     EXPECT_EQ(reloaded.GetCurrentServerId(), 9);
     const CServerInfo* five = reloaded.GetServer(reloaded.FindServerById(5));

@@ -9,6 +9,7 @@
 
 #include "document/base64.h"
 #include "quotes/builtin_servers.h"
+#include "fakes/settings_table_checks.h"
 #include "quotes/settings_loader.h"
 
 namespace {
@@ -37,54 +38,11 @@ struct CFixture {
 // Gives every table member a value unlike its default, so that a value read into or
 // written from the wrong member shows.
 void FillDistinct(CSettings& s) {
-    int n = 0;
-    for (const CSettingDef& d : GetSettingsTable()) {
-        ++n;
-        switch (d.type) {
-            case ESettingType::kInt:
-                s.*d.number = 1000 + n;
-                break;
-            case ESettingType::kTime:
-                s.*d.time = 5000000000LL + n;  // beyond 32 bits
-                break;
-            case ESettingType::kText:
-            case ESettingType::kCredentials:
-            case ESettingType::kPassword:
-                s.*d.text = std::string("v") + std::to_string(n) + ", x=\xE9;";
-                break;
-            case ESettingType::kMarketTime:
-                s.*d.number = n % 24;
-                s.*d.minute = n % 60;
-                break;
-            case ESettingType::kCurrentServer:
-            case ESettingType::kLayoutVersion:
-                break;
-        }
-    }
-}
-
-void ExpectSameTableValues(const CSettings& a, const CSettings& b) {
-    for (const CSettingDef& d : GetSettingsTable()) {
-        switch (d.type) {
-            case ESettingType::kInt:
-            case ESettingType::kCurrentServer:
-            case ESettingType::kLayoutVersion:
-                EXPECT_EQ(a.*d.number, b.*d.number) << d.name;
-                break;
-            case ESettingType::kTime:
-                EXPECT_EQ(a.*d.time, b.*d.time) << d.name;
-                break;
-            case ESettingType::kText:
-            case ESettingType::kCredentials:
-            case ESettingType::kPassword:
-                EXPECT_EQ(a.*d.text, b.*d.text) << d.name;
-                break;
-            case ESettingType::kMarketTime:
-                EXPECT_EQ(a.*d.number, b.*d.number) << d.name;
-                EXPECT_EQ(a.*d.minute, b.*d.minute) << d.name;
-                break;
-        }
-    }
+    FillTableValues(s, {[](int n) { return 1000 + n; },
+                        [](int n) { return 5000000000LL + n; },  // beyond 32 bits
+                        [](int n, ESettingType) {
+                            return std::string("v") + std::to_string(n) + ", x=\xE9;";
+                        }});
 }
 
 TEST(SettingsTable, NamesAreUniqueAndDefaultsMatchTheMembers) {
