@@ -81,11 +81,7 @@ bool CLedgerwickDoc::WriteHistoryFile(const std::string& path, const HistoryList
 
 bool CLedgerwickDoc::ReadHistoryFile(const std::string& path, HistoryList& records,
                                      std::string_view delimiters, bool onePerDay) const {
-    std::string text, error;
-    if (!ReadWholeFile(path, text, error))
-        return false;
-    ReadHistoryText(text, records, delimiters, onePerDay, m_frame.GetTickTime());
-    return true;
+    return ReadHistoryFileText(path, records, delimiters, onePerDay, m_frame.GetTickTime());
 }
 
 bool CLedgerwickDoc::LoadEndOfDayCache(CStockInfo& stock, const std::string& path) const {

@@ -18,6 +18,10 @@ inline constexpr std::string_view kHistoryDelimiters = "\t ";
 // same local day as the record the line before gave overwrites that record.
 void ReadHistoryText(std::string_view text, HistoryList& records, std::string_view delimiters,
                      bool onePerDay, int64_t now);
+// The same for the text of the file at `path`, read a part at a time. False, with
+// `records` as it was, when the file cannot be opened or read.
+bool ReadHistoryFileText(const std::string& path, HistoryList& records, std::string_view delimiters,
+                         bool onePerDay, int64_t now);
 
 // The file of a stored history file name inside `directory` (which ends with "/"):
 // the name passes the file-name sanitiser, so the path never leaves the directory.
