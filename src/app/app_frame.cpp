@@ -24,23 +24,28 @@
 #include "quotes/net/client.h"
 #include "quotes/net/nm_dial_up.h"
 #include "quotes/network_state.h"
-#include "quotes/request_tick.h"
 #include "quotes/request_scheduler.h"
+#include "quotes/request_tick.h"
 #include "quotes/settings_loader.h"
 
 namespace {
 
 // The columns of the plain table: field ids of the security.
-constexpr int kColumns[] = {kFieldSymbol, kFieldName,   kFieldPrice, kFieldChange,
-                            kFieldPercentChange,        kFieldVolume, kFieldLastUpdate};
+constexpr int kColumns[] = {kFieldSymbol,        kFieldName,   kFieldPrice,     kFieldChange,
+                            kFieldPercentChange, kFieldVolume, kFieldLastUpdate};
 
 QMessageBox::Icon IconOf(int style) {
     switch (style & 0xF0) {
-        case kMbIconError: return QMessageBox::Critical;
-        case kMbIconQuestion: return QMessageBox::Question;
-        case kMbIconWarning: return QMessageBox::Warning;
-        case kMbIconInformation: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case kMbIconError:
+            return QMessageBox::Critical;
+        case kMbIconQuestion:
+            return QMessageBox::Question;
+        case kMbIconWarning:
+            return QMessageBox::Warning;
+        case kMbIconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -97,7 +102,8 @@ bool CAppFrame::Start(const std::string& path) {
     if (auto box = CSecretBox::FromKeyFile(CQtSettingsStore::SecretKeyPath()))
         m_pSecrets = std::make_unique<CSecretBox>(*box);
     InitServerList(m_servers, /*internetLibraryLoaded=*/false);
-    m_pLoader = std::make_unique<CSettingsLoader>(*m_pStore, m_settings, m_servers, m_pSecrets.get());
+    m_pLoader =
+        std::make_unique<CSettingsLoader>(*m_pStore, m_settings, m_servers, m_pSecrets.get());
     m_pLoader->SetTimeZone(ReadTimeZone(m_tTick));
     m_pLoader->LoadSettings();
     CServerFile::LoadServerParameters(ServerFileDirectories(), m_servers, false, m_serverFile,
@@ -146,18 +152,28 @@ int CAppFrame::MessageBox(const std::string& text, int style) {
     QMessageBox box(IconOf(style), "Quorvane", FromCp1252(text), QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     switch (style & 0x0F) {
-        case kMbOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case kMbOkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
         case kMbYesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
+        case kMbYesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
     }
     switch (box.exec()) {
-        case QMessageBox::Yes: return kIdYes;
-        case QMessageBox::No: return kIdNo;
-        case QMessageBox::Cancel: return kIdCancel;
-        default: return kIdOk;
+        case QMessageBox::Yes:
+            return kIdYes;
+        case QMessageBox::No:
+            return kIdNo;
+        case QMessageBox::Cancel:
+            return kIdCancel;
+        default:
+            return kIdOk;
     }
 }
 
@@ -183,8 +199,8 @@ void CAppFrame::SaveSettings() {
 }
 
 std::string CAppFrame::AskSavePath(const std::string& title) {
-    const QString file = QFileDialog::getSaveFileName(this, FromCp1252(title), QString(),
-                                                      "QVN Document (*.stk)");
+    const QString file =
+        QFileDialog::getSaveFileName(this, FromCp1252(title), QString(), "QVN Document (*.stk)");
     return file.toStdString();
 }
 

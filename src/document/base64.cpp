@@ -9,8 +9,10 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 constexpr std::array<int8_t, 256> MakeReverse() {
     std::array<int8_t, 256> table{};
-    for (auto& v : table) v = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (auto& v : table)
+        v = -1;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 constexpr auto kReverse = MakeReverse();
@@ -54,9 +56,11 @@ std::string Base64EncodeSignedLegacy(std::string_view data) {
 
 int Base64Decode(std::string& out, std::string_view text) {
     out.clear();
-    if (text.size() % 4 != 0) return -1;
+    if (text.size() % 4 != 0)
+        return -1;
     size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
+    if (!text.empty() && text.back() == '=')
+        padding = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
     const size_t body = text.size() - padding;
     std::string result;
     result.reserve(text.size() / 4 * 3);
@@ -64,7 +68,8 @@ int Base64Decode(std::string& out, std::string_view text) {
     int count = 0;
     for (size_t i = 0; i < body; ++i) {
         const int8_t v = kReverse[static_cast<unsigned char>(text[i])];
-        if (v < 0) return -1;
+        if (v < 0)
+            return -1;
         group = (group << 6) | static_cast<uint32_t>(v);
         if (++count == 4) {
             result.push_back(static_cast<char>((group >> 16) & 0xFF));

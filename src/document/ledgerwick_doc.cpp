@@ -430,7 +430,8 @@ void CLedgerwickDoc::OnNewDocument() {
 bool CLedgerwickDoc::SaveModified() {
     const CSettings& s = Settings();
     if (s.m_nAutoExport && s.m_nSaveOnExitEndOfDay && !m_securities.empty()) {
-        const int answer = m_frame.MessageBox(LoadStringId(IDS_SAVE_END_OF_DAY), kMbYesNoCancel | kMbIconQuestion);
+        const int answer =
+            m_frame.MessageBox(LoadStringId(IDS_SAVE_END_OF_DAY), kMbYesNoCancel | kMbIconQuestion);
         if (answer == kIdCancel)
             return false;
         if (answer == kIdYes)

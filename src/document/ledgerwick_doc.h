@@ -24,8 +24,8 @@
 #include "document/category.h"
 #include "document/column_profile.h"
 #include "document/credentials_prompt.h"
-#include "document/export_format.h"
 #include "document/doc_observer.h"
+#include "document/export_format.h"
 #include "document/frame.h"
 #include "document/quote_requests.h"
 #include "document/stock_info.h"
@@ -218,8 +218,8 @@ public:
     bool WriteHistoryFile(const std::string& path, const HistoryList& records,
                           const CExportFormat* format, bool rewrite);
     // Appends the records of a history file; false when it cannot be read.
-    bool ReadHistoryFile(const std::string& path, HistoryList& records,
-                         std::string_view delimiters, bool onePerDay) const;
+    bool ReadHistoryFile(const std::string& path, HistoryList& records, std::string_view delimiters,
+                         bool onePerDay) const;
     // Merges downloaded daily lines (double-quoted fields in the columns' order) into
     // the security's end-of-day file; days already there are kept. False when the file
     // could not be read or written.
@@ -255,8 +255,8 @@ public:
     bool CheckAlert(CStockInfo& stock);
     // The first line from `startLine` (0 when negative) holding `text`; `pos` is just
     // behind it. -1 when none, and for an empty text.
-    static int FindLine(const CPageLines& lines, int startLine, std::string_view text,
-                        size_t& pos, bool caseSensitive = true);
+    static int FindLine(const CPageLines& lines, int startLine, std::string_view text, size_t& pos,
+                        bool caseSensitive = true);
     // Whether the line `offset` away from `startLine` holds `text`; false for an empty
     // text or a move past either end.
     static bool LineContains(const CPageLines& lines, int startLine, std::string_view text,

@@ -20,7 +20,6 @@ inline constexpr const char* kServerFileName = "qvn.dat";
 inline constexpr int32_t kMinServerFileVersion = 1188000;
 inline constexpr int kServerFileSlots = 20;  // srvn0-19, srvs0-19, addurl0-19
 
-
 // What the main frame keeps of the file.
 struct CServerFileState {
     bool m_bLoaded = false;  // read, CRC good, version accepted

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/doc_test_support.h"
 #include "document/import_line.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
-#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/doc_test_support.h"
 #include "document/history_file.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
-#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "document/doc_test_support.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
-#include "document/doc_test_support.h"
 #include "fakes/fake_frame.h"
 
 namespace {

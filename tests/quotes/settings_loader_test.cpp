@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/base64.h"
-#include "quotes/builtin_servers.h"
 #include "fakes/settings_table_checks.h"
+#include "quotes/builtin_servers.h"
 #include "quotes/settings_loader.h"
 
 namespace {
@@ -38,11 +38,10 @@ struct CFixture {
 // Gives every table member a value unlike its default, so that a value read into or
 // written from the wrong member shows.
 void FillDistinct(CSettings& s) {
-    FillTableValues(s, {[](int n) { return 1000 + n; },
-                        [](int n) { return 5000000000LL + n; },  // beyond 32 bits
-                        [](int n, ESettingType) {
-                            return std::string("v") + std::to_string(n) + ", x=\xE9;";
-                        }});
+    FillTableValues(
+        s,
+        {[](int n) { return 1000 + n; }, [](int n) { return 5000000000LL + n; },  // beyond 32 bits
+         [](int n, ESettingType) { return std::string("v") + std::to_string(n) + ", x=\xE9;"; }});
 }
 
 TEST(SettingsTable, NamesAreUniqueAndDefaultsMatchTheMembers) {

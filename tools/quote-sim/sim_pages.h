@@ -27,19 +27,19 @@ struct SimQuote {
     double yield = 0;
     int64_t volume = 0;
     int bidSize = 0, askSize = 0, lastSize = 0;
-    int hour = 16, minute = 1;           // last trade time
+    int hour = 16, minute = 1;            // last trade time
     int month = 10, day = 14, year = 97;  // last trade date
 };
 
 enum class Layout {
-    kPcQuote,        // single answers of the MarketSmart services
-    kPcQuoteBatch,   // their batch answer: values at fixed offsets from a row
+    kPcQuote,       // single answers of the MarketSmart services
+    kPcQuoteBatch,  // their batch answer: values at fixed offsets from a row
     kStockCenter,
     kSecurityApl,
     kCnn,
     kLombard,
-    kQuoteForm,      // table cells on one line, split by the program
-    kInvestments,    // one cell per line, regrouped by the program
+    kQuoteForm,    // table cells on one line, split by the program
+    kInvestments,  // one cell per line, regrouped by the program
     kYahoo,
     kEtradeDelayed,
     kSwissquote,
@@ -346,13 +346,16 @@ inline std::string FormatThousands(int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     std::string out;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
         out += digits[i];
     }
     return value < 0 ? "-" + out : out;
 }
 
-inline std::string Pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+inline std::string Pad2(int v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
 
 // The placeholders of a block, filled from a quote.
 inline std::map<std::string, std::string> QuoteFields(const SimQuote& q) {
@@ -424,7 +427,8 @@ inline std::string FillTemplate(std::string_view tmpl,
 inline std::string BuildPageBody(Layout layout, const std::vector<std::string>& symbols,
                                  const std::vector<const SimQuote*>& quotes, bool batch) {
     const LayoutTemplates& t = GetLayoutTemplates(layout);
-    if (!batch && (quotes.empty() || quotes[0] == nullptr)) return FillTemplate(t.notFoundPage, {});
+    if (!batch && (quotes.empty() || quotes[0] == nullptr))
+        return FillTemplate(t.notFoundPage, {});
     std::string body = FillTemplate(t.head, {});
     for (size_t i = 0; i < symbols.size(); ++i) {
         if (i < quotes.size() && quotes[i] != nullptr) {

@@ -48,8 +48,7 @@ struct CSocketHandlers {
 // A new socket whose signals reach `handlers` (through `context`) only while
 // `requestNumber` still has the value it has now, so signals of an earlier request are
 // dropped. The caller stores it and then connects it.
-QTcpSocket* CreateSocket(QObject* context, const uint32_t& requestNumber,
-                         CSocketHandlers handlers);
+QTcpSocket* CreateSocket(QObject* context, const uint32_t& requestNumber, CSocketHandlers handlers);
 // Cuts `socket` off from `context` (signals still queued must not arrive), aborts it,
 // deletes it later and sets it to null. Nothing for a null socket.
 void DropSocket(QTcpSocket*& socket, QObject* context);
