@@ -246,12 +246,22 @@ struct CDelimiterTable {
     int m_nChars = 0;
 };
 
+// The first nine fields of a line, the ones a record takes, and the number of them all.
+struct CLineFields {
+    void Add(std::string_view field) {
+        if (m_count < 9)
+            m_fields[m_count] = field;
+        ++m_count;
+    }
+    std::string_view m_fields[9];
+    int m_count = 0;
+};
+
 // The fields of a line split at any of the delimiters, as SplitTokens splits them
 // (leading delimiters skipped, runs of them count as one, the text after the last one
 // always a field), without copying the text.
-int SplitFieldsBytewise(std::string_view line, const CDelimiterTable& delim,
-                        std::vector<std::string_view>& out) {
-    out.clear();
+int SplitFieldsBytewise(std::string_view line, const CDelimiterTable& delim, CLineFields& out) {
+    out.m_count = 0;
     const size_t n = line.size();
     size_t i = 0;
     while (i < n && delim(line[i]))
@@ -260,28 +270,27 @@ int SplitFieldsBytewise(std::string_view line, const CDelimiterTable& delim,
         size_t end = i;
         while (end < n && !delim(line[end]))
             ++end;
-        out.push_back(line.substr(i, end - i));
+        out.Add(line.substr(i, end - i));
         if (end == n)
             break;
         i = end;
         while (i < n && delim(line[i]))
             ++i;
         if (i == n) {
-            out.push_back(line.substr(n));
+            out.Add(line.substr(n));
             break;
         }
     }
-    return static_cast<int>(out.size());
+    return out.m_count;
 }
 
 #ifdef __SSE2__
 // The same split, 16 bytes at a time: a mask of the delimiter bytes of each block, and
 // every change between delimiter and field byte starts or ends a field.
-int SplitFields(std::string_view line, const CDelimiterTable& delim,
-                std::vector<std::string_view>& out) {
+int SplitFields(std::string_view line, const CDelimiterTable& delim, CLineFields& out) {
     if (delim.m_nChars == 0 || delim.m_nChars > 4)
         return SplitFieldsBytewise(line, delim, out);
-    out.clear();
+    out.m_count = 0;
     __m128i chars[4];
     for (int k = 0; k < 4; ++k)
         chars[k] = _mm_set1_epi8(delim.m_chars[k < delim.m_nChars ? k : 0]);
@@ -314,22 +323,21 @@ int SplitFields(std::string_view line, const CDelimiterTable& delim,
             if (field & (1u << bit)) {
                 start = pos;
             } else {
-                out.emplace_back(p + start, pos - start);
+                out.Add({p + start, pos - start});
             }
         }
         inField = count == 16 && (field & 0x8000u) != 0;
     }
     if (inField)
-        out.emplace_back(p + start, n - start);
+        out.Add({p + start, n - start});
     // Text after the last delimiter is a field even when empty, and so is a line of
     // nothing but delimiters.
-    if (out.empty() || (n > 0 && delim(p[n - 1])))
-        out.emplace_back(p + n, 0);
-    return static_cast<int>(out.size());
+    if (out.m_count == 0 || (n > 0 && delim(p[n - 1])))
+        out.Add({p + n, 0});
+    return out.m_count;
 }
 #else
-int SplitFields(std::string_view line, const CDelimiterTable& delim,
-                std::vector<std::string_view>& out) {
+int SplitFields(std::string_view line, const CDelimiterTable& delim, CLineFields& out) {
     return SplitFieldsBytewise(line, delim, out);
 }
 #endif
@@ -420,7 +428,7 @@ private:
     };
 
     double Number(int column) {
-        const std::string_view field = m_fields[column];
+        const std::string_view field = m_fields.m_fields[column];
         if (field.size() > 16 || m_limit - field.data() < 16)
             return ToNumber(field, m_limit);
         CMemo& memo = m_memo[column];
@@ -438,7 +446,7 @@ private:
     CMemo m_memo[9];
 #else
     double Number(int column) {
-        return ToNumber(m_fields[column], m_limit);
+        return ToNumber(m_fields.m_fields[column], m_limit);
     }
 #endif
 
@@ -447,8 +455,8 @@ private:
         if (n <= 5)
             return;
         std::tm& tm = m_tm;
-        ReadDateField(m_fields[0], tm);
-        ReadTimeField(m_fields[1], tm);
+        ReadDateField(m_fields.m_fields[0], tm);
+        ReadTimeField(m_fields.m_fields[1], tm);
         tm.tm_sec = 0;
         int64_t time, day;
         if (!m_cache.Get(tm, time, day))
@@ -478,7 +486,7 @@ private:
     const CDelimiterTable m_delimiters;
     const bool m_bOnePerDay;
     std::tm m_tm{};
-    std::vector<std::string_view> m_fields;
+    CLineFields m_fields;
     CLocalTimeCache m_cache;
     CHistoryRecord* m_last = nullptr;  // the record the line before gave
     int64_t m_lastDay = 0;
