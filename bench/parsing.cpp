@@ -123,6 +123,153 @@ void BM_ParseHelpers_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHelpers_Baseline)->Unit(benchmark::kMicrosecond);
 
+// A quote page as a service sends it: about 30 KB of page furniture (head, styles,
+// navigation, news, disclaimers) around one quote table whose values stand on the lines
+// that hold their keywords. The page is repeated to 1 MB. Each value's line and cell
+// are the keyword reader's business, found once before timing; the timed part splits
+// the page into lines with memchr, as the baseline does, and reads each value with the
+// helper of its kind.
+enum class CValueKind { Number, Integer, Time };
+struct CQuoteValue {
+    size_t line;  // the line of the page that holds it
+    size_t pos;   // where its text starts in that line
+    CValueKind kind;
+};
+
+std::string MakeQuotePage(int copy) {
+    std::string page;
+    page += "<html><head><title>Quote</title>\n";
+    for (int i = 0; i < 60; ++i) {
+        page += "<style>.c" + std::to_string(i) +
+                " { font-family: arial, helvetica; font-size: 10pt; color: #336699 }</style>\n";
+    }
+    page += "</head><body bgcolor=\"#ffffff\" link=\"#0000cc\">\n";
+    for (int i = 0; i < 120; ++i) {
+        page += "<a href=\"/news/story" + std::to_string(i) +
+                ".html\"><font face=arial size=1>Market news headline number " + std::to_string(i) +
+                " of the day</font></a><br>\n";
+    }
+    const std::string n = std::to_string(copy);
+    page += "<table border=0 cellpadding=2 width=\"100%\">\n";
+    page += "<tr><td>Last Trade</td><td><b>" + std::to_string(10 + copy % 90) + "<sup>" +
+            std::to_string(1 + 2 * (copy % 4)) + "</sup>/<sub>8</sub></b></td></tr>\n";
+    page += "<tr><td>Change</td><td><font color=red>&nbsp;-" + std::to_string(copy % 5) +
+            " 3/16</font></td></tr>\n";
+    page += "<tr><td>Volume</td><td>" + std::to_string(1 + copy % 997) + ",317,400</td></tr>\n";
+    page += "<tr><td>Trade Time</td><td>" + std::to_string(1 + copy % 12) + "/" +
+            std::to_string(1 + copy % 28) + "/24 4:01p</td></tr>\n";
+    for (const char* key : {"Open", "Prev Close", "Bid", "Ask", "Day High", "Day Low"}) {
+        page += std::string("<tr><td>") + key + "</td><td>" + std::to_string(copy % 100) + "." +
+                std::to_string(10 + copy % 90) + "</td></tr>\n";
+    }
+    page += "</table>\n";
+    while (page.size() < 30000) {
+        page +=
+            "<p><font face=arial size=1>Quotes delayed 20 minutes. Information is provided "
+            "for informational purposes only and is not intended for trading.</font>\n";
+    }
+    page += "</body></html>\n";
+    return page;
+}
+
+struct CQuotePages {
+    std::string text;
+    std::vector<CQuoteValue> values;  // in line order
+};
+
+const CQuotePages& QuotePages() {
+    static const CQuotePages pages = [] {
+        CQuotePages p;
+        for (int copy = 0; p.text.size() < (1u << 20); ++copy)
+            p.text += MakeQuotePage(copy);
+        const struct {
+            const char* key;
+            CValueKind kind;
+        } keys[] = {{"<td>Last Trade</td>", CValueKind::Number},
+                    {"<td>Change</td>", CValueKind::Number},
+                    {"<td>Volume</td>", CValueKind::Integer},
+                    {"<td>Trade Time</td>", CValueKind::Time},
+                    {"<td>Open</td>", CValueKind::Number},
+                    {"<td>Prev Close</td>", CValueKind::Number},
+                    {"<td>Bid</td>", CValueKind::Number},
+                    {"<td>Ask</td>", CValueKind::Number},
+                    {"<td>Day High</td>", CValueKind::Number},
+                    {"<td>Day Low</td>", CValueKind::Number}};
+        size_t line = 0;
+        ForEachLine(p.text, [&](std::string_view text) {
+            for (const auto& k : keys) {
+                const size_t at = text.find(k.key);
+                if (at == std::string_view::npos)
+                    continue;
+                // The value follows the ">" of the tags after the keyword's cell.
+                size_t pos = at + std::strlen(k.key);
+                while (pos < text.size() && text[pos] == '<')
+                    pos = text.find('>', pos) + 1;
+                p.values.push_back({line, pos, k.kind});
+            }
+            ++line;
+        });
+        return p;
+    }();
+    return pages;
+}
+
+void BM_ParseHelpersQuotePage(benchmark::State& state) {
+    const CQuotePages& pages = QuotePages();
+    size_t values = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        size_t line = 0;
+        size_t next = 0;
+        ForEachLine(pages.text, [&](std::string_view text) {
+            for (; next < pages.values.size() && pages.values[next].line == line; ++next) {
+                const CQuoteValue& v = pages.values[next];
+                if (v.kind == CValueKind::Number) {
+                    double d = 0;
+                    if (ParseNumber(text, v.pos, d, true)) {
+                        sum += d;
+                        ++values;
+                    }
+                } else if (v.kind == CValueKind::Integer) {
+                    int32_t i = 0;
+                    if (ParseInteger(text, v.pos, i, true)) {
+                        sum += i;
+                        ++values;
+                    }
+                } else {
+                    std::tm tm{};
+                    if (GetTime(text, v.pos, tm)) {
+                        sum += tm.tm_hour;
+                        ++values;
+                    }
+                }
+            }
+            ++line;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pages.text.size()));
+    state.counters["values"] =
+        static_cast<double>(values) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ParseHelpersQuotePage)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseHelpersQuotePage_Baseline(benchmark::State& state) {
+    const std::string_view page = QuotePages().text;
+    for (auto _ : state) {
+        size_t lines = 0;
+        size_t bytes = 0;
+        ForEachLine(page, [&](std::string_view text) {
+            ++lines;
+            bytes += text.size();
+        });
+        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_ParseHelpersQuotePage_Baseline)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -24,6 +24,22 @@ char ToLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The characters of a date and time in running text: digits and "pP/,;: ".
+bool IsTimeChar(char c) {
+    switch (c) {
+        case 'p':
+        case 'P':
+        case '/':
+        case ',':
+        case ';':
+        case ':':
+        case ' ':
+            return true;
+        default:
+            return IsDigit(c);
+    }
+}
+
 bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view prefix) {
     if (text.size() - pos < prefix.size())
         return false;
@@ -283,7 +299,7 @@ bool GetTime(std::string_view text, size_t pos, std::tm& tm) {
     size_t end = pos;
     while (end < text.size()) {
         const char c = text[end];
-        if (!IsDigit(c) && std::string_view("pP/,;: ").find(c) == std::string_view::npos)
+        if (!IsTimeChar(c))
             break;
         ++end;
     }
@@ -376,12 +392,16 @@ bool ConvertCollected(std::string_view got, bool fraction, double& value) {
     double a = 0;
     double b = 0;
     double c = 0;
-    if (ScanDouble(got, p, a) && ScanLiteral(got, p, '/') && ScanDouble(got, p, b) && b != 0) {
+    // Both forms start with the same number: "n/d", else "w n/d".
+    if (!ScanDouble(got, p, a))
+        return false;
+    const size_t afterFirst = p;
+    if (ScanLiteral(got, p, '/') && ScanDouble(got, p, b) && b != 0) {
         value = a / b;
     } else {
-        p = 0;
-        if (!ScanDouble(got, p, a) || !ScanDouble(got, p, b) || !ScanLiteral(got, p, '/') ||
-            !ScanDouble(got, p, c) || c == 0) {
+        p = afterFirst;
+        if (!ScanDouble(got, p, b) || !ScanLiteral(got, p, '/') || !ScanDouble(got, p, c) ||
+            c == 0) {
             return false;
         }
         value = b / c + a;
@@ -422,13 +442,52 @@ const CNumberTag* FindNumberTag(std::string_view text, size_t after) {
     return tag != nullptr && StartsWithNoCase(text, after, tag->name) ? tag : nullptr;
 }
 
-// The general reader: tags, entities and thousands commas are taken out of the
-// collected text.
-bool ParseNumberInHtml(std::string_view text, size_t pos, double& out, bool commas) {
-    std::string got;
+// The text of a number as the general reader collects it: in place up to the length of
+// any price, in a string beyond.
+class CCollected {
+public:
+    void operator+=(char c) {
+        if (m_size < sizeof m_chars) {
+            m_chars[m_size++] = c;
+            return;
+        }
+        if (m_more.empty())
+            m_more.assign(m_chars, m_size);
+        m_more += c;
+        ++m_size;
+    }
+    bool empty() const { return m_size == 0; }
+    std::string_view View() const {
+        return m_more.empty() ? std::string_view(m_chars, m_size) : std::string_view(m_more);
+    }
+
+private:
+    char m_chars[48];
+    size_t m_size = 0;
+    std::string m_more;
+};
+
+// What the reading of a number has found so far.
+struct CNumberScan {
     bool negative = false;
     bool collected = false;  // a character other than a blank was collected
     bool fraction = false;
+};
+
+// The general reader: tags, entities and thousands commas are taken out of the
+// collected text. It goes on from `resume`, where the plain reader left the number
+// with `scan`; the text from `pos` up to there is plain and is collected as it stands
+// but for its "-" signs.
+bool ParseNumberInHtml(std::string_view text, size_t pos, size_t resume, CNumberScan scan,
+                       double& out, bool commas) {
+    CCollected got;
+    for (; pos < resume; ++pos) {
+        if (text[pos] != '-')
+            got += text[pos];
+    }
+    bool negative = scan.negative;
+    bool collected = scan.collected;
+    bool fraction = scan.fraction;
     while (pos < text.size()) {
         const char c = text[pos];
         if (c == '<') {
@@ -472,7 +531,7 @@ bool ParseNumberInHtml(std::string_view text, size_t pos, double& out, bool comm
         ++pos;
     }
     double value = 0;
-    if (got.empty() || !ConvertCollected(got, fraction, value))
+    if (got.empty() || !ConvertCollected(got.View(), fraction, value))
         return false;
     out = negative ? -value : value;
     return true;
@@ -504,15 +563,18 @@ bool ParseNumber(std::string_view text, size_t pos, double& out, bool commas) {
             start = end + 1;
         } else if (c == '<') {
             if (FindNumberTag(text, end + 1) != nullptr)
-                return ParseNumberInHtml(text, pos, out, commas);
+                return ParseNumberInHtml(text, pos, end, {negative, collected, fraction}, out,
+                                         commas);
             break;
         } else if (c == '&') {
             if (StartsWithNoCase(text, end + 1, "nbsp;"))
-                return ParseNumberInHtml(text, pos, out, commas);
+                return ParseNumberInHtml(text, pos, end, {negative, collected, fraction}, out,
+                                         commas);
             collected = true;
         } else if (c == ',') {
             if (commas)
-                return ParseNumberInHtml(text, pos, out, commas);
+                return ParseNumberInHtml(text, pos, end, {negative, collected, fraction}, out,
+                                         commas);
             break;
         } else {
             break;
