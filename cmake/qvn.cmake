@@ -7,6 +7,21 @@ function(qvn_automoc_if_qt target links)
         endif()
     endforeach()
     set_target_properties(${target} PROPERTIES AUTOMOC ${qt})
+    if(qt)
+        # With Ninja, moc's step only reruns when a file it saw last time changes, so
+        # a header that a re-glob added would never be moc'ed: when the list of
+        # sources changes, its timestamp goes and the step runs again.
+        get_target_property(sources ${target} SOURCES)
+        set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.stamp)
+        set(previous "")
+        if(EXISTS ${stamp})
+            file(READ ${stamp} previous)
+        endif()
+        if(NOT previous STREQUAL "${sources}")
+            file(WRITE ${stamp} "${sources}")
+            file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+        endif()
+    endif()
 endfunction()
 
 # qvn_layer(NAME DIRS dir... LINK target...)
