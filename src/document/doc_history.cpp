@@ -12,16 +12,13 @@
 #include "document/import_line.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/string_table.h"
 #include "platform/file_io.h"
 
 namespace {
 
-constexpr const char* kTextPurgeFailed =
-    "Purge of intraday data has failed due to filesystem error";
-
-// Text 531, "Can not write history file '%s'", with the path.
 std::string CannotWrite(const std::string& path) {
-    return "Can not write history file '" + path + "'";
+    return FormatStringId(IDS_HISTORY_WRITE_FAILED, {path});
 }
 
 // Whether a security's quotes go to its intraday (or end-of-day) file.
@@ -213,7 +210,7 @@ void CLedgerwickDoc::PurgeIntradayHistory() {
     }
     DIR* listing = refused ? nullptr : ::opendir(directory.c_str());
     if (listing == nullptr) {
-        m_frame.SetStatusText(kTextPurgeFailed);
+        m_frame.SetStatusText(LoadStringId(IDS_PURGE_FAILED));
         return;
     }
     while (const dirent* entry = ::readdir(listing)) {

@@ -186,9 +186,24 @@ bool CLedgerwickDoc::ExtractToken(std::string_view text, size_t& pos, std::strin
     return true;
 }
 
-bool GetValueByKeyword(const CPageLines& lines, int startLine, std::string_view keyword, int offset,
-                       double& value, bool negativeAllowed, int skipCount, char skipChar,
-                       bool commas) {
+namespace {
+
+std::string ValueText(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%f", value);
+    return buf;
+}
+
+std::string ValueText(int32_t value) {
+    return std::to_string(value);
+}
+
+// Both forms of the keyword reader: find the line, skip, then read the number that
+// starts there with `parse` (ParseNumber or ParseInteger).
+template <typename T, typename Parse>
+bool ReadValueByKeyword(const CPageLines& lines, int startLine, std::string_view keyword,
+                        int offset, T& value, bool negativeAllowed, int skipCount, char skipChar,
+                        bool commas, Parse parse) {
     int line = -1;
     size_t pos = 0;
     if (!Locate(lines, startLine, keyword, offset, line, pos))
@@ -197,32 +212,28 @@ bool GetValueByKeyword(const CPageLines& lines, int startLine, std::string_view 
     Skip(text, pos, negativeAllowed, skipCount, skipChar);
     if (!CLedgerwickDoc::SkipToNumber(text, pos, negativeAllowed))
         return false;
-    const bool ok = ParseNumber(text, pos, value, commas);
+    const bool ok = parse(text, pos, value, commas);
     if (IsTraceOn()) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d, value = %f", ok ? 1 : 0, ok ? value : 0.0);
-        TraceToWindow("GetValueByKeyword: keyword = " + Printable(keyword) + ", retval = " + buf);
+        TraceToWindow("GetValueByKeyword: keyword = " + Printable(keyword) + ", retval = " +
+                      (ok ? "1" : "0") + ", value = " + ValueText(ok ? value : T{}));
     }
     return ok;
+}
+
+}  // namespace
+
+bool GetValueByKeyword(const CPageLines& lines, int startLine, std::string_view keyword, int offset,
+                       double& value, bool negativeAllowed, int skipCount, char skipChar,
+                       bool commas) {
+    return ReadValueByKeyword(lines, startLine, keyword, offset, value, negativeAllowed, skipCount,
+                              skipChar, commas, ParseNumber);
 }
 
 bool GetValueByKeyword(const CPageLines& lines, int startLine, std::string_view keyword, int offset,
                        int32_t& value, bool negativeAllowed, int skipCount, char skipChar,
                        bool commas) {
-    int line = -1;
-    size_t pos = 0;
-    if (!Locate(lines, startLine, keyword, offset, line, pos))
-        return false;
-    const std::string_view text = lines.GetLine(line);
-    Skip(text, pos, negativeAllowed, skipCount, skipChar);
-    if (!CLedgerwickDoc::SkipToNumber(text, pos, negativeAllowed))
-        return false;
-    const bool ok = ParseInteger(text, pos, value, commas);
-    if (IsTraceOn()) {
-        TraceToWindow("GetValueByKeyword: keyword = " + Printable(keyword) + ", retval = " +
-                      std::to_string(ok ? 1 : 0) + ", value = " + std::to_string(ok ? value : 0));
-    }
-    return ok;
+    return ReadValueByKeyword(lines, startLine, keyword, offset, value, negativeAllowed, skipCount,
+                              skipChar, commas, ParseInteger);
 }
 
 bool GetStringByKeyword(const CPageLines& lines, int startLine, std::string_view keyword,
