@@ -11,6 +11,7 @@
 // at a time.
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "document/credentials_prompt.h"
 #include "document/ledgerwick_doc.h"
@@ -227,9 +228,13 @@ void CRequestScheduler::OnRequestComplete(IQuoteClient& client, const CPageLines
 
     FinishRequest(&client);
     // Securities collected before a prompt are gone when the document was emptied
-    // while it was open.
-    if (a.retry && generation == m_nGeneration)
+    // while it was open, and one that was deleted meanwhile is gone on its own.
+    if (a.retry && generation == m_nGeneration) {
+        const StockList& all = *m_doc.GetCategorySymbols(kCategoryAll);
+        const std::unordered_set<const CStockInfo*> present(all.begin(), all.end());
+        std::erase_if(a.collected, [&](const CStockInfo* s) { return !present.count(s); });
         QueueSymbols(a.collected);
+    }
     if (!StartNextRequest() && m_doc.GetUpdateQueue().empty() && m_active.empty() &&
         Frame().GetSettings().m_nAutoResort) {
         m_doc.UpdateAllViews(nullptr, kHintResort);

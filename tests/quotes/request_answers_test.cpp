@@ -262,4 +262,21 @@ TEST_F(AnswerTest, EmptyingTheDocumentDuringAPromptLeavesNothingQueued) {
     EXPECT_EQ(m_doc.GetSymbolCount(), 0);
 }
 
+TEST_F(AnswerTest, SecurityDeletedDuringAPromptIsNotQueuedAgain) {
+    Request("B");
+    m_prompt.m_answer = [&](CCredentialsRequest& r) {
+        // B's request was cancelled for the prompt, so B may go while it is open.
+        EXPECT_TRUE(m_doc.DeleteSymbol(m_doc.GetSymbol(m_doc.FindSymbol("B")), false));
+        r.m_strCredentials = "dTpw";
+        return true;
+    };
+    Request("A")->Answer(Page("401 Unauthorized", "WWW-Authenticate: Basic realm=r"));
+    for (const CStockInfo* s : m_doc.GetUpdateQueue())
+        EXPECT_GE(m_doc.IndexOfSymbol(s), 0);
+    for (int i = 0; i < m_sched->GetActiveCount(); ++i)
+        for (const CStockInfo* s : m_sched->GetActiveRequest(i)->GetRequest().m_securities)
+            EXPECT_GE(m_doc.IndexOfSymbol(s), 0);
+    EXPECT_EQ(m_factory.Symbols(m_factory.m_clients.size() - 1), "A");  // asked again
+}
+
 }  // namespace
