@@ -58,7 +58,15 @@ std::string CSettingsLoader::ReadSecret(const std::string& name, ESettingType ty
 }
 
 void CSettingsLoader::WriteSecret(const std::string& name, const std::string& value, bool keep) {
-    if (keep && !value.empty() && m_secrets)
+    if (keep && !m_secrets) {
+        // Without the key nothing can be sealed, and what was sealed before could not
+        // be read this session: a sealed value stays for the next one that has the
+        // key; anything else (an older clear form) goes.
+        if (!CSecretBox::IsProtected(m_store.ReadString(kSection, name)))
+            m_store.Remove(kSection, name);
+        return;
+    }
+    if (keep && !value.empty())
         m_store.WriteText(kSection, name, m_secrets->Protect(value));
     else
         m_store.Remove(kSection, name);

@@ -274,6 +274,31 @@ TEST(SettingsSecrets, NotKeptOrEmptyValuesAreRemovedAndNoLongerRead) {
     EXPECT_FALSE(f.store.Contains(kSectionSettings, "pps1"));
 }
 
+TEST(SettingsSecrets, SealedValuesSurviveASessionWithoutTheKey) {
+    CFixture f;
+    f.settings.m_nProxySavePass = 1;
+    f.settings.m_strProxyCredentials = Base64Encode("a:b");
+    f.settings.m_nQuoteServerSavePass = 1;
+    f.servers.GetServer(2)->m_strCredentials = Base64Encode("c:d");
+    f.Loader().SaveSettings();
+
+    // The key file could not be read this time: the secrets stay sealed where they are.
+    CSettings keyless;
+    CServerList servers;
+    InitServerList(servers, true);
+    CSettingsLoader noBox(f.store, keyless, servers, nullptr);
+    noBox.LoadSettings();
+    EXPECT_EQ(keyless.m_strProxyCredentials, "");
+    noBox.SaveSettings();
+
+    CSettings loaded;
+    CServerList servers2;
+    InitServerList(servers2, true);
+    CSettingsLoader(f.store, loaded, servers2, &f.box).LoadSettings();
+    EXPECT_EQ(loaded.m_strProxyCredentials, Base64Encode("a:b"));
+    EXPECT_EQ(servers2.GetServer(2)->m_strCredentials, Base64Encode("c:d"));
+}
+
 TEST(SettingsServers, StoredOrderAndEnablingAreApplied) {
     CFixture f;
     auto& st = f.store;
