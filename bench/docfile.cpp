@@ -15,17 +15,13 @@
 #include "document/crc32.h"
 #include "document/history_file.h"
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "platform/file_io.h"
 
 namespace {
 
-class CBenchFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 862929000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
-    CSettings m_settings;
+struct CBenchFrame : CQuietFrame {
+    CBenchFrame() : CQuietFrame(862929000, kIdOk) {}
 };
 
 std::string TempPath(const char* name) {

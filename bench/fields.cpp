@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "document/frame.h"
+#include "document/quiet_frame.h"
 #include "document/stock_fields.h"
 #include "document/stock_info.h"
 
 namespace {
 
-class CBenchFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return m_tTick; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
-    int64_t m_tTick = 0;
-    CSettings m_settings;
-};
+using CBenchFrame = CQuietFrame;
 
 constexpr int kSecurities = 10000;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "document/frame.h"
+#include "document/quiet_frame.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/net/client.h"
 #include "quotes/server_list.h"
@@ -25,14 +25,9 @@ namespace {
 constexpr int kRequests = 500;
 const char* const kSymbols[] = {"IBM", "MSFT", "KO"};
 
-class CBenchFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 1000000000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
+struct CBenchFrame : CQuietFrame {
+    CBenchFrame() : CQuietFrame(1000000000) {}
     CServerList* GetServerList() override { return &m_servers; }
-    CSettings m_settings;
     CServerList m_servers;
 };
 

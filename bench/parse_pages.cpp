@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../tools/quote-sim/sim_pages.h"
-#include "document/frame.h"
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/http_answer.h"
 #include "quotes/page_lines.h"
@@ -17,13 +17,8 @@
 
 namespace {
 
-class CBenchFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 1000000000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
-    CSettings m_settings;
+struct CBenchFrame : CQuietFrame {
+    CBenchFrame() : CQuietFrame(1000000000, kIdOk) {}
 };
 
 const char kHead[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";

@@ -107,8 +107,8 @@ void BM_ParseHelpers(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHelpers)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseHelpers_Baseline(benchmark::State& state) {
-    const std::string_view page = Page();
+// The baselines: the same page only split into lines.
+void SplitIntoLines(benchmark::State& state, std::string_view page) {
     for (auto _ : state) {
         size_t lines = 0;
         size_t bytes = 0;
@@ -120,6 +120,10 @@ void BM_ParseHelpers_Baseline(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+void BM_ParseHelpers_Baseline(benchmark::State& state) {
+    SplitIntoLines(state, Page());
 }
 BENCHMARK(BM_ParseHelpers_Baseline)->Unit(benchmark::kMicrosecond);
 
@@ -255,18 +259,7 @@ void BM_ParseHelpersQuotePage(benchmark::State& state) {
 BENCHMARK(BM_ParseHelpersQuotePage)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseHelpersQuotePage_Baseline(benchmark::State& state) {
-    const std::string_view page = QuotePages().text;
-    for (auto _ : state) {
-        size_t lines = 0;
-        size_t bytes = 0;
-        ForEachLine(page, [&](std::string_view text) {
-            ++lines;
-            bytes += text.size();
-        });
-        benchmark::DoNotOptimize(lines);
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    SplitIntoLines(state, QuotePages().text);
 }
 BENCHMARK(BM_ParseHelpersQuotePage_Baseline)->Unit(benchmark::kMicrosecond);
 

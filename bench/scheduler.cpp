@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "document/frame.h"
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "quotes/request_scheduler.h"
 #include "quotes/server_list.h"
 
@@ -14,13 +14,8 @@ namespace {
 
 constexpr int kSecurities = 10000;
 
-class BenchFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 1'700'000'000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
-    CSettings m_settings;
+struct BenchFrame : CQuietFrame {
+    BenchFrame() : CQuietFrame(1'700'000'000, kIdOk) {}
 };
 
 class NoClients : public IQuoteClientFactory {

@@ -6,17 +6,13 @@
 #include <string_view>
 
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "platform/archive.h"
 
 namespace {
 
-class CFuzzFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 862929000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdCancel; }
-    CSettings m_settings;
+struct CFuzzFrame : CQuietFrame {
+    CFuzzFrame() : CQuietFrame(862929000, kIdCancel) {}
 };
 
 }  // namespace

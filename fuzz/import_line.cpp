@@ -7,16 +7,12 @@
 
 #include "document/import_line.h"
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 
 namespace {
 
-class CFuzzFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 862929000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdNo; }
-    CSettings m_settings;
+struct CFuzzFrame : CQuietFrame {
+    CFuzzFrame() : CQuietFrame(862929000, kIdNo) {}
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/frame.h"
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/http_answer.h"
 #include "quotes/keyword_rules.h"
@@ -16,13 +16,8 @@
 
 namespace {
 
-class CFuzzFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return 1000000000; }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string&, int) override { return kIdOk; }
-    CSettings m_settings;
+struct CFuzzFrame : CQuietFrame {
+    CFuzzFrame() : CQuietFrame(1000000000, kIdOk) {}
 };
 
 }  // namespace

@@ -7,24 +7,10 @@
 #include <memory>
 
 #include "document/ledgerwick_doc.h"
+#include "document/quiet_frame.h"
 #include "document/transaction.h"
 
 namespace {
-
-// A frame that only gives the document a clock and settings; nobody answers questions.
-class CToolFrame : public IFrame {
-public:
-    int64_t GetTickTime() const override { return static_cast<int64_t>(std::time(nullptr)); }
-    CSettings& GetSettings() override { return m_settings; }
-    void SetStatusText(const std::string&) override {}
-    int MessageBox(const std::string& text, int) override {
-        std::fprintf(stderr, "make-demo-doc: %s\n", text.c_str());
-        return kIdOk;
-    }
-
-private:
-    CSettings m_settings;
-};
 
 void AddLot(CLedgerwickDoc& doc, CStockInfo& stock, double shares, double price, int daysAgo) {
     auto lot = std::make_unique<CPurchaseRecord>();
@@ -49,7 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-demo-doc OUTPUT.stk\n");
         return 2;
     }
-    CToolFrame frame;
+    // The document only needs a clock and settings here; nobody is asked anything.
+    CQuietFrame frame(static_cast<int64_t>(std::time(nullptr)));
     CLedgerwickDoc doc(frame);
     doc.OnNewDocument();
     const int tech = doc.AddCategory("Technology");
