@@ -24,11 +24,17 @@ constexpr CStringEntry kStrings[] = {
     {IDS_CREATE_SYMBOL,
      "Symbol %s does not exist in the current document.  Would you like to create it?"},
     {IDS_SYMBOL_LOCKED, "Can not perform operation; symbol %s is locked"},
+    {IDS_UPDATES_OFF, "Updates are off"},
+    {IDS_UPDATES_STOPPED, "Updates are stopped"},
+    {IDS_NO_SYMBOLS, "No symbols"},
+    {IDS_NOTHING_TO_UPDATE, "Nothing to update"},
+    {IDS_NOT_CONNECTED, "Not connected"},
     {IDS_IDLE_HANG_UP, "Inactivity timeout; closing dial-up connection."},
     {IDS_HISTORY_WRITE_FAILED, "Can not write history file '%s'"},
     {IDS_DOCUMENT_MISSING, "'%s' does not exist; Creating new document."},
     {IDS_PURGE_FAILED, "Purge of intraday data has failed due to filesystem error"},
     {IDS_INVALID_PASSWORD, "Invalid user name or password;  Please try again."},
+    {IDS_WORKING, "Working..."},
     // Dial-up connection states.
     {800, "Opening communications port"},
     {801, "Communications port opened"},
@@ -65,7 +71,9 @@ constexpr CStringEntry kStrings[] = {
     {IDS_CONNECT_FAILED, "Unable to connect to %s."},
     {IDS_SEND_FAILED, "Unable to send request to %s."},
     {IDS_REQUEST_SENT, "Request sent; waiting for response..."},
+    {IDS_NEXT_UPDATE_SHORT, "Next Update: %s (%02d:%02d)"},
     {IDS_RECEIVE_FAILED, "Receive data failed"},
+    {IDS_NEXT_UPDATE_LONG, "Next Update: %s (%02d:%02d:%02d)"},
     {IDS_IDLE, "Idle"},
 };
 

@@ -22,6 +22,16 @@ inline constexpr int IDS_DOCUMENT_MISSING = 532;      // %s path
 inline constexpr int IDS_PURGE_FAILED = 534;          //
 inline constexpr int IDS_INVALID_PASSWORD = 543;      //
 
+// Update status (status pane 1).
+inline constexpr int IDS_UPDATES_OFF = 505;         //
+inline constexpr int IDS_UPDATES_STOPPED = 506;     //
+inline constexpr int IDS_NO_SYMBOLS = 507;          //
+inline constexpr int IDS_NOTHING_TO_UPDATE = 509;   //
+inline constexpr int IDS_NOT_CONNECTED = 525;       //
+inline constexpr int IDS_WORKING = 544;             //
+inline constexpr int IDS_NEXT_UPDATE_SHORT = 1011;  // %s symbol, %02d minutes, %02d seconds
+inline constexpr int IDS_NEXT_UPDATE_LONG = 1018;   // %s symbol, %02d hours, minutes, seconds
+
 // Network requests.
 inline constexpr int IDS_WAITING_FOR_NETWORK = 157;  //
 inline constexpr int IDS_CONNECTED = 823;            // also the dial-up state 0x2000
