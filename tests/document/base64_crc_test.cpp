@@ -11,6 +11,10 @@ struct Base64Case {
     std::string plain;
     std::string encoded;
 };
+// Cases are named by their encoded text ("empty" for none), which has no blanks.
+void PrintTo(const Base64Case& c, std::ostream* os) {
+    *os << (c.encoded.empty() ? "empty" : c.encoded);
+}
 
 class Base64RoundTrip : public ::testing::TestWithParam<Base64Case> {};
 

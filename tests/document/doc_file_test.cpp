@@ -61,6 +61,10 @@ protected:
 struct VersionCase {
     int v, r;
 };
+// Cases are named by their versions ("v9r8").
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "v" << c.v << "r" << c.r;
+}
 
 class OpensEveryVersion : public DocFileTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -167,11 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OpensEveryVersion,
                                            VersionCase{7, 7}, VersionCase{8, 8}, VersionCase{9, 8},
                                            VersionCase{9, 9}, VersionCase{10, 10},
                                            VersionCase{11, 10}, VersionCase{12, 10},
-                                           VersionCase{13, 10}, VersionCase{13, 5}),
-                         [](const auto& info) {
-                             return "v" + std::to_string(info.param.v) + "r" +
-                                    std::to_string(info.param.r);
-                         });
+                                           VersionCase{13, 10}, VersionCase{13, 5}));
 
 TEST_F(DocFileTest, Version13IsWrittenExactlyAsLaidOutAndAgainAfterReading) {
     gen::Document d;

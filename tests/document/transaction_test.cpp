@@ -87,6 +87,12 @@ struct TextCase {
     const char* percent;
 };
 
+// Cases are named by what they show, blanks as "_".
+void PrintTo(const TextCase& c, std::ostream* os) {
+    for (const char* p = c.what; *p; ++p)
+        *os << (*p == ' ' ? '_' : *p);
+}
+
 class TransactionTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TransactionTexts, GainColumns) {

@@ -70,6 +70,9 @@ struct LengthCase {
     size_t length;
     std::string prefix;  // hex of the length form
 };
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << "length" << c.length;
+}
 
 class StringLengthForms : public ::testing::TestWithParam<LengthCase> {};
 
@@ -205,6 +208,9 @@ struct BadCase {
     std::string bytes;
     CArchiveException::Cause cause;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ArchiveRefuses : public ::testing::TestWithParam<BadCase> {};
 
@@ -248,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CountLargerThanData", kLabelClass + Bytes({0, 0xFF, 0xFF, 0, 0, 0, 0x10}),
                 CArchiveException::kBadValue},
         BadCase{"TruncatedInObject", kLabelClass + Bytes({0, 1, 0}) + kPointClass + Bytes({7}),
-                CArchiveException::kEndOfFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+                CArchiveException::kEndOfFile}));
 
 TEST(ArchiveObjects, NullEntriesOfAnArrayAreDropped) {
     const std::string bytes = kLabelClass + Bytes({0, 2, 0, 0, 0}) + kPointClass + Bytes({9, 0});
