@@ -85,7 +85,9 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
             if (!IsLiteralCode(code))
                 work.SetFieldText(CodeFieldId(code), fields[i]);
         }
-        if (work.m_strSymbol.empty())
+        // A line without a date that reads (a header line, another date form) is no
+        // day of history: it would become a record at time 0.
+        if (work.m_strSymbol.empty() || work.m_tLastUpdate == 0)
             return;
         CStockInfo* stock = GetSymbol(FindSymbol(work.m_strSymbol));
         if (stock == nullptr) {

@@ -512,6 +512,8 @@ bool ReadHistoryFileText(const std::string& path, HistoryList& records, std::str
     // of it and the start of a line it cuts moves to its front.
     // A small file takes one read.
     constexpr size_t kBufferSize = size_t{1} << 18;
+    // The most records room is made for ahead of reading them.
+    constexpr uint64_t kMaxReservedRecords = uint64_t{1} << 20;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         st.st_mode = 0;
@@ -544,17 +546,24 @@ bool ReadHistoryFileText(const std::string& path, HistoryList& records, std::str
             held = got.size();
             continue;
         }
-        if (first && !onePerDay) {
-            // Room for the whole file at the line density of its first part, so the
-            // list grows once (a line per record, give or take a few short lines).
-            first = false;
-            const size_t lines = static_cast<size_t>(std::count(got.begin(), got.end(), '\n'));
-            const size_t total = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-            const size_t expected =
-                total > got.size() ? lines + lines * (total - got.size()) / got.size() : lines;
-            records.reserve(records.size() + expected + expected / 16);
-        }
+        const size_t before = records.size();
         reader.AddLines(got.substr(0, lastFeed + 1));
+        if (first && !onePerDay) {
+            // Room for the whole file at the record density of its first part, so the
+            // list grows once. The guess counts records, not lines (a run of blank or
+            // short lines reserves nothing), and is bounded: past the bound the list
+            // grows as records come.
+            first = false;
+            const size_t gotRecords = records.size() - before;
+            const uint64_t total = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+            const uint64_t part = lastFeed + 1;
+            uint64_t expected = gotRecords;
+            if (total > part && gotRecords > 0)
+                expected = static_cast<uint64_t>(double(gotRecords) * double(total) / double(part));
+            expected = std::min<uint64_t>(expected + expected / 16, kMaxReservedRecords);
+            if (expected > gotRecords)
+                records.reserve(before + static_cast<size_t>(expected));
+        }
         held = got.size() - lastFeed - 1;
         std::memmove(buffer.get(), buffer.get() + lastFeed + 1, held);
     }

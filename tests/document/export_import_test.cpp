@@ -239,4 +239,36 @@ TEST_F(ExportImportTest, HistoryImportKeepsDaysAlreadyInTheFile) {
     EXPECT_NE(text.find("05/06/97"), std::string::npos);
 }
 
+TEST_F(ExportImportTest, HistoryImportSkipsLinesWithoutADate) {
+    struct Case {
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"header line", "Symbol,Per,Date,Open,High,Low,Close,Volume,OI\r\n"},
+        {"other date form", "IBM,d,01-May-97,10,11,9,10.5,100,0\r\n"},
+        {"empty date", "IBM,d,,10,11,9,10.5,100,0\r\n"},
+        {"no date field", "IBM,d\r\n"},
+    };
+    const CExportFormat& meta = *m_doc.GetExportFormat(kFormatMetaStock);
+    const std::string eod = m_dir + "/endofday/IBM.txt";
+    const std::string kept =
+        "05/05/97\t16:00\t1.0000\t1.0000\t1.0000\t1\t1.0000\t0.0000\t0.0000\r\n";
+    for (const auto& c : cases) {
+        std::ofstream(eod, std::ios::binary) << kept;
+        Ibm().m_endOfDay.clear();
+        m_frame.m_questions.clear();
+        const std::string path =
+            Write("hist.csv", std::string(c.line) + "IBM,d,05/06/97,100,101,99,100.5,3000,0\r\n");
+        ASSERT_TRUE(m_doc.ImportHistory(path, meta)) << c.what;
+        EXPECT_TRUE(m_frame.m_questions.empty()) << c.what;
+        EXPECT_EQ(m_doc.GetSymbolCount(), 1) << c.what;
+        EXPECT_EQ(Read(eod),
+                  kept +
+                      "05/06/97\t00:00\t100.5000\t101.0000\t99.0000\t300000\t100.0000\t0.0000"
+                      "\t0.0000\r\n")
+            << c.what;
+    }
+}
+
 }  // namespace

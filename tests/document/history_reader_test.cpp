@@ -248,4 +248,33 @@ TEST_F(HistoryReader, FileReadInPartsGivesWhatItsTextGives) {
     EXPECT_EQ(records.size(), 1u);
 }
 
+// The list grows with the records a file gives, never with a guess from its size:
+// a long run of blank lines or of short lines that are skipped reserves nothing.
+TEST_F(HistoryReader, RoomForRecordsFollowsTheRecordsNotTheFileSize) {
+    struct Case {
+        const char* what;
+        std::string filler;
+    };
+    const Case cases[] = {
+        {"blank lines", std::string(1, '\n')},
+        {"short lines", "a b\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        while (text.size() < (size_t{4} << 20))
+            text += c.filler;
+        text += "05/06/97\t16:00\t9\t9\t9\t9\n";
+        char path[] = "/tmp/qvn_history_blank_XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        std::ofstream(path, std::ios::binary) << text;
+        HistoryList records;
+        EXPECT_TRUE(ReadHistoryFileText(path, records, kHistoryDelimiters, false, 862929000));
+        std::remove(path);
+        EXPECT_EQ(records.size(), 1u) << c.what;
+        EXPECT_LT(records.capacity(), 1024u) << c.what;
+    }
+}
+
 }  // namespace
