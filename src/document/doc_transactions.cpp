@@ -67,13 +67,46 @@ void CLedgerwickDoc::DeleteAllTransactions() {
     m_transactions.clear();
 }
 
+namespace {
+
+// Entry times are stored as 32-bit times; 0xFFFFFFFF stands for none.
+constexpr int64_t kLastStorableEntry = 0xFFFFFFFE;
+
+}  // namespace
+
 int64_t CLedgerwickDoc::NewEntryTime() {
-    m_tLastEntry = std::max(m_frame.GetTickTime(), m_tLastEntry + 1);
-    return m_tLastEntry;
+    const int64_t next = std::max(m_frame.GetTickTime(), m_tLastEntry + 1);
+    if (next >= 1 && next <= kLastStorableEntry) {
+        m_tLastEntry = next;
+        return next;
+    }
+    // The times after the last one do not fit the stored field: the free time nearest
+    // the tick, at or after it first, else before it.
+    std::unordered_set<int64_t> used(m_givenEntries.begin(), m_givenEntries.end());
+    for (const CStockInfo* stock : m_securities) {
+        for (const auto& lot : stock->m_purchases)
+            used.insert(lot->m_tEntry);
+    }
+    for (const auto& t : m_transactions)
+        used.insert(t->m_tEntry);
+    const int64_t from = std::clamp<int64_t>(m_frame.GetTickTime(), 1, kLastStorableEntry);
+    int64_t found = 0;
+    for (int64_t t = from; t <= kLastStorableEntry && !found; ++t) {
+        if (!used.count(t))
+            found = t;
+    }
+    for (int64_t t = from - 1; t >= 1 && !found; --t) {
+        if (!used.count(t))
+            found = t;
+    }
+    m_givenEntries.push_back(found);
+    return found;
 }
 
 void CLedgerwickDoc::NoteEntryTime(int64_t entry) {
-    m_tLastEntry = std::max(m_tLastEntry, entry);
+    // "None" and values the field cannot hold say nothing about the times in use.
+    if (entry <= kLastStorableEntry)
+        m_tLastEntry = std::max(m_tLastEntry, entry);
 }
 
 void CLedgerwickDoc::ConvertPurchaseRecords() {

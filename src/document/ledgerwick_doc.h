@@ -146,7 +146,9 @@ public:
     void DeleteAllTransactions();
     void ConvertPurchaseRecords();
     // A fresh entry time for a new lot or transaction: the tick time, or one second
-    // after the last one given out when that is not later, so no two share one.
+    // after the last one given out when that is not later, so no two share one. Never
+    // a time the stored 32-bit field cannot hold (0xFFFFFFFF means none): past it, the
+    // free time nearest the tick.
     int64_t NewEntryTime();
     // Makes later entry times come after `entry` (used for entry times read or added).
     void NoteEntryTime(int64_t entry);
@@ -312,6 +314,9 @@ private:
 
     std::vector<std::unique_ptr<CTransaction>> m_transactions;  // in date order
     int64_t m_tLastEntry = 0;
+    // Entry times handed out below the last one, once the times after it no longer fit
+    // the stored field.
+    std::vector<int64_t> m_givenEntries;
 
     // Column profiles, and the one the security list shows (run time only, not owned).
     std::vector<std::unique_ptr<CColumnProfile>> m_profiles;

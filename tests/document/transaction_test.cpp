@@ -229,6 +229,38 @@ TEST_F(JournalTest, EntryTimesAreUniqueWithinOneTick) {
     EXPECT_EQ(doc.NewEntryTime(), 9501);
 }
 
+// Entry times are stored in 32 bits, 0xFFFFFFFF meaning none: a stored "none" never
+// pushes later times past the field, and no time the field cannot hold is handed out.
+TEST_F(JournalTest, EntryTimesStayInsideTheStoredField) {
+    constexpr int64_t kNone = 0xFFFFFFFF;
+    constexpr int64_t kTop = 0xFFFFFFFE;
+    struct Case {
+        const char* what;
+        int64_t tick;
+        std::vector<int64_t> stored;
+        std::vector<int64_t> given;
+    };
+    const Case cases[] = {
+        {"a stored none", 5000, {kNone}, {5000, 5001, 5002}},
+        {"the top value stored", 5000, {kTop, 5001}, {5000, 5002, 5003}},
+        {"a tick past the field", kNone + 10, {kTop}, {kTop - 1, kTop - 2, kTop - 3}},
+    };
+    for (const auto& c : cases) {
+        CFakeFrame caseFrame;
+        caseFrame.m_tTick = c.tick;
+        CLedgerwickDoc caseDoc(caseFrame);
+        for (int64_t entry : c.stored) {
+            auto t = Make(kTransBuy, 1, 1);
+            t->m_tEntry = entry;
+            caseDoc.AddTransaction(std::move(t));
+        }
+        std::vector<int64_t> given;
+        for (size_t i = 0; i < c.given.size(); ++i)
+            given.push_back(caseDoc.NewEntryTime());
+        EXPECT_EQ(given, c.given) << c.what;
+    }
+}
+
 TEST_F(JournalTest, ConvertPurchaseRecordsGivesEachLotItsOwnTransaction) {
     frame.m_tTick = Local(2024, 5, 6, 10, 0);
     CStockInfo* ibm = doc.GetSymbol(doc.AddSymbol("IBM"));
