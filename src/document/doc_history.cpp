@@ -210,9 +210,13 @@ void CLedgerwickDoc::PurgeIntradayHistory() {
     }
     DIR* listing = refused ? nullptr : ::opendir(directory.c_str());
     if (listing == nullptr) {
-        m_frame.SetStatusText(LoadStringId(IDS_PURGE_FAILED));
+        // Tried again at every call, but said once: the timer calls this every tick.
+        if (!m_bPurgeFailureShown)
+            m_frame.SetStatusText(LoadStringId(IDS_PURGE_FAILED));
+        m_bPurgeFailureShown = true;
         return;
     }
+    m_bPurgeFailureShown = false;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
         if (name.size() < 5 || name.compare(name.size() - 4, 4, ".txt") != 0)

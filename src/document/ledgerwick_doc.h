@@ -333,6 +333,8 @@ private:
     // when the file exists but cannot be read (it must then not be rewritten).
     bool LoadEndOfDayCache(CStockInfo& stock, const std::string& path) const;
     std::string MakeHistoryLines(const HistoryList& records, const CExportFormat& format);
+    // Whether the purge's failure has been shown since the last purge that worked.
+    bool m_bPurgeFailureShown = false;
 
     // Export formats: the seven built-in ones and the history line format.
     std::vector<std::unique_ptr<CExportFormat>> m_exportFormats;

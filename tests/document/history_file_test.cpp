@@ -282,7 +282,8 @@ TEST_F(HistoryTest, PurgeRefusesDirectoriesThatAreNotJustIntradayHistory) {
         m_frame.m_statusTexts.clear();
         m_frame.m_settings.m_strAutoExportDirDaily = c.dir;
         m_frame.m_settings.m_tLastPurge = 0;
-        m_doc.PurgeIntradayHistory();
+        CLedgerwickDoc doc(m_frame);  // a run of its own: the refusal is shown once a run
+        doc.PurgeIntradayHistory();
         EXPECT_EQ(
             m_frame.m_statusTexts,
             std::vector<std::string>{"Purge of intraday data has failed due to filesystem error"})
@@ -290,6 +291,28 @@ TEST_F(HistoryTest, PurgeRefusesDirectoriesThatAreNotJustIntradayHistory) {
         EXPECT_EQ(m_frame.m_settings.m_tLastPurge, 0) << c.what;
     }
     EXPECT_EQ(Read(m_endOfDay + "IBM.txt"), "keep");
+}
+
+// A purge that keeps failing is tried at every call, but says so once a run; after a
+// purge that worked, a new failure is shown again.
+TEST_F(HistoryTest, PurgeRefusalIsShownOncePerRun) {
+    const std::string kFailed = "Purge of intraday data has failed due to filesystem error";
+    m_frame.m_settings.m_nAutoExportPurgeDaily = 1;
+    m_frame.m_settings.m_tLastPurge = 0;
+    fs::remove_all(m_intraday);
+    for (int i = 0; i < 3; ++i)
+        m_doc.PurgeIntradayHistory();
+    EXPECT_EQ(m_frame.m_statusTexts, std::vector<std::string>{kFailed});
+    EXPECT_EQ(m_frame.m_settings.m_tLastPurge, 0);
+
+    fs::create_directory(m_intraday);
+    m_doc.PurgeIntradayHistory();
+    EXPECT_EQ(m_frame.m_settings.m_tLastPurge, m_frame.m_tTick);
+    fs::remove_all(m_intraday);
+    m_frame.m_tTick += 86400;
+    m_doc.PurgeIntradayHistory();
+    m_doc.PurgeIntradayHistory();
+    EXPECT_EQ(m_frame.m_statusTexts, (std::vector<std::string>{kFailed, kFailed}));
 }
 
 }  // namespace
