@@ -56,6 +56,25 @@ std::optional<std::string> FormatTemplate(std::string_view tmpl, std::string_vie
     return result;
 }
 
+std::optional<std::vector<std::string>> FormatTemplateAroundText(std::string_view tmpl,
+                                                                 std::string_view signature,
+                                                                 const CTemplateArgs& args) {
+    std::vector<std::string> pieces(1);
+    const bool ok = Walk(
+        tmpl, signature, [&](char c) { pieces.back() += c; },
+        [&](char c) {
+            if (c == 's')
+                pieces.emplace_back();
+            else if (c == 'd')
+                pieces.back() += std::to_string(args.number);
+            else if (c == 'c' && args.ch != 0)
+                pieces.back() += args.ch;
+        });
+    if (!ok)
+        return std::nullopt;
+    return pieces;
+}
+
 bool IsWebAddress(std::string_view address) {
     auto startsWith = [&](std::string_view prefix) {
         if (address.size() <= prefix.size())

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Signatures: the conversions a template may hold, in order. 's' text, 'd' a decimal
 // number, 'c' one character.
@@ -28,6 +29,13 @@ bool IsValidTemplate(std::string_view tmpl, std::string_view signature);
 // The filled template; nullopt when it does not fit `signature`.
 std::optional<std::string> FormatTemplate(std::string_view tmpl, std::string_view signature,
                                           const CTemplateArgs& args);
+// The filled template cut where its %s goes: the text before it and the text after it
+// (one piece when the template holds no %s). The text argument itself is left out,
+// so a caller can treat the template's own text and the value differently. nullopt
+// when the template does not fit `signature`.
+std::optional<std::vector<std::string>> FormatTemplateAroundText(std::string_view tmpl,
+                                                                 std::string_view signature,
+                                                                 const CTemplateArgs& args);
 // True for an address that may be opened or sent: "http://" or "https://" first (any
 // letter case) and no control character or blank in it.
 bool IsWebAddress(std::string_view address);

@@ -278,8 +278,9 @@ std::vector<std::string> SplitQuoteAnswer(std::string_view buffer, bool splitCel
             ++next;
         start = next;
     }
+    // Text after the last line end is the last line, without the cell split.
     if (start < n)
-        AppendSplitLine(lines, buffer.substr(start), splitCells);
+        lines.emplace_back(buffer.substr(start));
     if (regroupCells)
         return RegroupCells(lines);
     return lines;
@@ -410,7 +411,8 @@ std::string RedactCredentials(std::string_view request) {
             end = request.size();
         std::string_view line = request.substr(start, end - start);
         const bool secret = StartsWithNoCase(line, "Authorization:") ||
-                            StartsWithNoCase(line, "Proxy-Authorization:");
+                            StartsWithNoCase(line, "Proxy-Authorization:") ||
+                            StartsWithNoCase(line, "Cookie:");
         if (secret) {
             const size_t colon = line.find(':');
             out.append(line.substr(0, colon + 1)).append(" (hidden)");
@@ -435,22 +437,56 @@ std::string FormatReceivedAmount(int64_t bytes) {
     return std::string(buf, r.ptr) + "K";
 }
 
-bool IsAnswerTruncated(std::string_view buffer) {
-    size_t headEnd = buffer.find("\r\n\r\n");
-    size_t bodyStart = headEnd + 4;
-    if (headEnd == std::string_view::npos) {
-        headEnd = buffer.find("\n\n");
-        if (headEnd == std::string_view::npos)
-            return false;
-        bodyStart = headEnd + 2;
+size_t FindBodyStart(std::string_view buffer) {
+    if (!IsStatusLine(buffer))
+        return std::string_view::npos;
+    const size_t n = std::min(buffer.size(), kMaxHeaderBytes);
+    size_t start = 0;
+    while (start < n) {
+        size_t end = start;
+        while (end < n && buffer[end] != '\r' && buffer[end] != '\n')
+            ++end;
+        if (end == n)
+            break;
+        size_t next = end + 1;
+        if (buffer[end] == '\r') {
+            if (next == buffer.size())
+                break;  // the LF of a CR LF may still be arriving
+            if (buffer[next] == '\n')
+                ++next;
+        }
+        if (end == start)
+            return next;
+        start = next;
     }
+    return std::string_view::npos;
+}
+
+int64_t GetAnnouncedLength(std::string_view buffer, size_t& bodyStart) {
+    bodyStart = FindBodyStart(buffer);
+    if (bodyStart == std::string_view::npos)
+        return -1;
     std::string value;
     if (!FindHeaderInBuffer(buffer.substr(0, bodyStart), "Content-Length", value))
-        return false;
+        return -1;
     int length = 0;
     if (!ParseSaturatedInt(value, length) || length < 0)
-        return false;
-    return buffer.size() - bodyStart < static_cast<size_t>(length);
+        return -1;
+    return length;
+}
+
+bool IsAnswerTruncated(std::string_view buffer) {
+    size_t bodyStart = 0;
+    const int64_t length = GetAnnouncedLength(buffer, bodyStart);
+    return length >= 0 && buffer.size() - bodyStart < static_cast<size_t>(length);
+}
+
+size_t GetCompleteAnswerSize(std::string_view buffer) {
+    size_t bodyStart = 0;
+    const int64_t length = GetAnnouncedLength(buffer, bodyStart);
+    if (length < 0 || buffer.size() - bodyStart < static_cast<size_t>(length))
+        return std::string_view::npos;
+    return bodyStart + static_cast<size_t>(length);
 }
 
 bool SplitUrlWithPort(std::string_view url, std::string& host, int& port, std::string& path,

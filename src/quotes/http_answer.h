@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// An answer larger than this ends its request with "Receive data failed".
+// A quote answer larger than this ends its request with "Receive data failed". The
+// one-shot client has no such cap: its owners stream or bound what they keep.
 inline constexpr size_t kMaxAnswerBytes = 4u * 1024u * 1024u;
 
 // Form encoding, in place: white space becomes "+", letters, digits and ".-=?&" stay,
@@ -67,16 +68,30 @@ bool FindHeaderInBuffer(std::string_view buffer, std::string_view name, std::str
 // range of a 32-bit integer instead of overflowing. False when no digit leads.
 bool ParseSaturatedInt(std::string_view text, int& value);
 
-// The request text as traces may show it: the values of "Authorization:" and
-// "Proxy-Authorization:" lines are replaced by "(hidden)".
+// The request text as traces may show it: the values of "Authorization:",
+// "Proxy-Authorization:" and "Cookie:" lines are replaced by "(hidden)".
 std::string RedactCredentials(std::string_view request);
 
 // "%d bytes" below 1024, "%.1lfK" of kilobytes from 1024 on.
 std::string FormatReceivedAmount(int64_t bytes);
 
+// Where the body of an answer begins: behind the first empty line of an answer that
+// begins with a status line, its lines ended as the quote client's split ends them
+// (CR LF, a lone LF, a lone CR), so a header block with bare LF ends is found even
+// when the body holds CR LF CR LF. npos while the header block is incomplete, and for
+// an answer without status line or whose header block runs past kMaxHeaderBytes.
+inline constexpr size_t kMaxHeaderBytes = 64u * 1024u;
+size_t FindBodyStart(std::string_view buffer);
+// The body length the complete header block announces by Content-Length; -1 when it
+// announces none. `bodyStart` is set as FindBodyStart gives it.
+int64_t GetAnnouncedLength(std::string_view buffer, size_t& bodyStart);
 // The answer's header block announces a Content-Length that its body does not reach:
 // the connection ended in the middle of the answer.
 bool IsAnswerTruncated(std::string_view buffer);
+// The size of the whole answer when its header block announces a Content-Length that
+// the body has reached (a server that keeps the connection open is done then); npos
+// otherwise. Bytes behind it do not belong to the answer.
+size_t GetCompleteAnswerSize(std::string_view buffer);
 
 // Host, port and path of a URL for the one-shot client: the URL is split by SplitUrl,
 // then a ":port" that SplitUrl leaves at the start of the path is taken as the port

@@ -11,21 +11,23 @@ namespace {
 
 // Fills a template whose %s receives an already encoded value: the template's own
 // text is form-encoded as the whole query always was, the value is put in as it is.
-// A stand-in byte marks where the value goes; form encoding turns it into "%01",
-// which no other text of the result can become ("%" itself is encoded as "%25").
+// The template is cut around its %s before encoding, so no byte of the template can
+// be taken for the place of the value.
 std::optional<std::string> FillEncoded(std::string_view tmpl, std::string_view signature,
                                        int64_t number, const std::string& encodedValue) {
     CTemplateArgs args;
-    args.text = "\x01";
     args.number = number;
-    std::optional<std::string> filled = FormatTemplate(tmpl, signature, args);
-    if (!filled)
+    std::optional<std::vector<std::string>> pieces =
+        FormatTemplateAroundText(tmpl, signature, args);
+    if (!pieces)
         return std::nullopt;
-    std::string out = *filled;
-    UrlEncode(out);
-    for (size_t at = out.find("%01"); at != std::string::npos;
-         at = out.find("%01", at + encodedValue.size())) {
-        out.replace(at, 3, encodedValue);
+    std::string out;
+    for (size_t i = 0; i < pieces->size(); ++i) {
+        if (i > 0)
+            out += encodedValue;
+        std::string piece = (*pieces)[i];
+        UrlEncode(piece);
+        out += piece;
     }
     return out;
 }

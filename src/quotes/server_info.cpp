@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -95,7 +96,8 @@ const std::array kKeys = {
 };
 
 // Decimal value as the record reads numbers: leading white space, an optional sign,
-// digits up to the first non-digit; no digits give 0. Wraps like 32-bit arithmetic.
+// digits up to the first non-digit; no digits give 0. A value beyond the 32-bit range
+// is held at its nearest end instead of wrapping.
 int32_t ParseDecimal(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -103,10 +105,13 @@ int32_t ParseDecimal(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    uint32_t value = 0;
+    constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+    int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), kLimit);
+    if (negative)
+        value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The number behind a backslash with C base rules: 0x hexadecimal, leading 0 octal,

@@ -206,7 +206,7 @@ public:
     // Index of the first key-table entry for `key` (exact, case-sensitive), -1 when none.
     static int FindKey(std::string_view key);
     // Decimal value as the record reads numbers: leading white space, an optional sign,
-    // digits up to the first non-digit; no digits give 0.
+    // digits up to the first non-digit; no digits give 0; held within 32 bits.
     static int32_t ParseNumber(std::string_view text);
     // Sets the member of `key` from its text form; 1 when the value was taken.
     int SetField(std::string_view key, std::string_view value);

@@ -272,3 +272,56 @@ TEST_F(ClientTest, SecureAndLoginServices) {
     EXPECT_EQ(yahoo->m_nBusy, 0);
     EXPECT_EQ(sim.GetRequests().at(0).query, "login=1");
 }
+
+TEST_F(ClientTest, AnswerEndsAtItsAnnouncedLengthOrFailsPastTheCap) {
+    CServerInfo* yahoo = servers.GetServer(servers.FindServerById(8));
+    yahoo->m_nHKA = 1;  // "Connection: Keep-Alive", as records 0, 4 and 12 send it
+    struct Case {
+        const char* what;
+        FaultKind fault;
+        std::string text;
+        bool keepOpen;
+        bool completes;
+    };
+    const std::string page = "<html>\r\n\r\n<b>IBM</b>\r\n";
+    const std::vector<Case> cases = {
+        {"kept open", FaultKind::kNone, "", true, true},
+        {"bare LF header block", FaultKind::kRawAnswer,
+         "HTTP/1.0 200 OK\nContent-Length: " + std::to_string(page.size()) + "\n\n" + page, false,
+         true},
+        {"bare LF header block kept open", FaultKind::kRawAnswer,
+         "HTTP/1.0 200 OK\nContent-Length: " + std::to_string(page.size()) + "\n\n" + page, true,
+         true},
+        {"past the quote cap", FaultKind::kRawAnswer,
+         "HTTP/1.0 200 OK\r\n\r\n" + std::string(5 * 1024 * 1024, 'x'), false, false},
+    };
+    for (const Case& c : cases) {
+        completed = 0;
+        failures.clear();
+        const size_t closedBefore = sim.GetClosedByPeerCount();
+        SimFault fault = Fault(c.fault);
+        fault.text = c.text;
+        fault.keepOpen = c.keepOpen;
+        sim.PushFault(fault);
+        auto client = Start({Add("IBM")}, false);
+        ASSERT_TRUE(PumpUntil([&] { return Ended(); })) << c.what;
+        EXPECT_EQ(completed, c.completes ? 1 : 0) << c.what;
+        if (!c.completes) {
+            EXPECT_EQ(failures, std::vector<int>{kProgressReceiveFailed}) << c.what;
+        }
+        if (c.keepOpen) {
+            EXPECT_TRUE(PumpUntil([&] { return sim.GetClosedByPeerCount() > closedBefore; }))
+                << c.what;
+        }
+    }
+    EXPECT_NE(sim.GetRequests().at(0).raw.find("Connection: Keep-Alive\r\n"), std::string::npos);
+}
+
+TEST_F(ClientTest, ProxyPortOutsideTheSocketRangeIsRefusedNotCut) {
+    frame.m_settings.m_nProxyPort = sim.GetPort() + 65536;
+    auto client = Start({Add("IBM")}, false);
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+    EXPECT_EQ(failures, std::vector<int>{kProgressConnectFailed});
+    PumpFor(50);
+    EXPECT_EQ(sim.GetRequestCount(), 0u);
+}

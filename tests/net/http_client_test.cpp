@@ -157,9 +157,10 @@ TEST_F(HttpClientTest, FailuresEndInTheirStates) {
     };
     const std::vector<Case> cases = {
         {"reset in the middle", FaultKind::kResetMidway, "", CHttpClient::kStateReceiveFailed},
-        {"answer past the cap", FaultKind::kRawAnswer,
+        // The quote client's cap does not apply: downloads may be larger.
+        {"answer past the quote cap", FaultKind::kRawAnswer,
          "HTTP/1.0 200 OK\r\n\r\n" + std::string(5 * 1024 * 1024, 'x'),
-         CHttpClient::kStateReceiveFailed},
+         CHttpClient::kStateComplete},
         {"no status line", FaultKind::kNoStatusLine, "", CHttpClient::kStateComplete},
         {"slow pieces", FaultKind::kSlowPieces, "", CHttpClient::kStateComplete},
     };
@@ -256,4 +257,73 @@ TEST_F(HttpClientTest, TracesHideTheCredentialHeaders) {
     // The wire still carries them.
     EXPECT_NE(m_sim.GetRequests().at(0).raw.find("Proxy-Authorization: Basic c2VjcmV0\r\n"),
               std::string::npos);
+}
+
+TEST_F(HttpClientTest, AnswerIsCompleteWhenItsAnnouncedBodyHasArrived) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        bool keepOpen;
+        std::string lastLine;
+    };
+    const std::vector<Case> cases = {
+        // A server that honours Keep-Alive: the client finishes and closes the socket.
+        {"kept open", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nab\r\ncd", true, "cd"},
+        // Bare LF ends in the header block, CR LF CR LF inside the body.
+        {"bare LF header block", "HTTP/1.0 200 OK\nContent-Length: 10\n\nab\r\n\r\ncdef", false,
+         "cdef"},
+        {"bare LF header block kept open", "HTTP/1.0 200 OK\nContent-Length: 10\n\nab\r\n\r\ncdef",
+         true, "cdef"},
+    };
+    UseProxy();
+    for (const Case& c : cases) {
+        m_states.clear();
+        const size_t closedBefore = m_sim.GetClosedByPeerCount();
+        SimFault fault = Fault(FaultKind::kRawAnswer);
+        fault.text = c.answer;
+        fault.keepOpen = c.keepOpen;
+        m_sim.PushFault(fault);
+        ASSERT_TRUE(m_client.SetURL("http://quotes.test/quotes?SYMBOLS=IBM", 0));
+        m_client.SendRequest();
+        ASSERT_TRUE(PumpUntil([&] { return Ended(); })) << c.what;
+        EXPECT_EQ(m_states.back(), CHttpClient::kStateComplete) << c.what;
+        EXPECT_EQ(m_client.GetLines().back(), c.lastLine) << c.what;
+        if (c.keepOpen) {
+            EXPECT_TRUE(PumpUntil([&] { return m_sim.GetClosedByPeerCount() > closedBefore; }))
+                << c.what;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, PortsOutsideTheSocketRangeAreRefusedNotCut) {
+    // 65536 more than the service's port would reach the service if cut to 16 bits.
+    m_client.m_strProxyHost = "127.0.0.1";
+    m_client.m_nProxyPort = m_sim.GetPort() + 65536u;
+    ASSERT_TRUE(m_client.SetURL("http://quotes.test/quotes?SYMBOLS=IBM", 0));
+    m_client.SendRequest();
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+    EXPECT_EQ(m_states.back(), CHttpClient::kStateConnectFailed);
+
+    m_states.clear();
+    m_client.m_strProxyHost.clear();
+    m_client.m_nProxyPort = 0;
+    m_client.m_strHost = "127.0.0.1";
+    m_client.m_nPort = m_sim.GetPort() + 65536;
+    m_client.SendRequest();
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+    EXPECT_EQ(m_states.back(), CHttpClient::kStateConnectFailed);
+    PumpFor(50);
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, AnHttpAddressAfterAnHttpsOneIsSentPlainly) {
+    UseProxy();
+    ASSERT_TRUE(m_client.SetURL("https://secure.test/x", 0));
+    EXPECT_TRUE(m_client.m_bSecure);
+    ASSERT_TRUE(m_client.SetURL("http://quotes.test/quotes?SYMBOLS=IBM", 0));
+    EXPECT_FALSE(m_client.m_bSecure);
+    m_client.SendRequest();
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+    EXPECT_EQ(Folded(), kCompleteSequence);
+    EXPECT_EQ(m_sim.GetRequestCount(), 1u);
 }

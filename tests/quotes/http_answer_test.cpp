@@ -124,11 +124,12 @@ TEST(HttpAnswerSplit, BlanksNulBytesOnRequest) {
 TEST(QuoteAnswerSplit, CutsLinesAndCells) {
     EXPECT_EQ(SplitQuoteAnswer("a\r\nb\nc\rd", false, false, false), (Lines{"a", "b", "c", "d"}));
     // Cells: a line behind every end tag that a cell follows, in either case, with or
-    // without a blank between; the last unterminated line is split as well.
-    EXPECT_EQ(SplitQuoteAnswer("<TD>a</TD><TD>b</TD>\r\n<td>c</td> <td>d</td>", true, false, false),
-              (Lines{"<TD>a</TD>", "<TD>b</TD>", "<td>c</td>", " <td>d</td>"}));
+    // without a blank between; text after the last line end is the last line as it is.
+    EXPECT_EQ(SplitQuoteAnswer("<TD>a</TD><TD>b</TD>\r\n<td>c</td> <td>d</td>\r\n<td>e</td><td>f",
+                               true, false, false),
+              (Lines{"<TD>a</TD>", "<TD>b</TD>", "<td>c</td>", " <td>d</td>", "<td>e</td><td>f"}));
     // The earliest boundary is cut first, whatever its case.
-    EXPECT_EQ(SplitQuoteAnswer("<td>a</td><td>b</TD><TD>c", true, false, false),
+    EXPECT_EQ(SplitQuoteAnswer("<td>a</td><td>b</TD><TD>c\n", true, false, false),
               (Lines{"<td>a</td>", "<td>b</TD>", "<TD>c"}));
 }
 
@@ -197,15 +198,17 @@ TEST(HeaderLookup, SearchesOnlyTheHeaderBlockByName) {
     EXPECT_FALSE(FindHeaderInBuffer("HTTP/1.0 200 OK\r\nContent-Le", "Content-Length", value));
 }
 
-TEST(Traces, HideCredentials) {
+TEST(Traces, HideCredentialsAndCookies) {
     const std::string request =
         "GET / HTTP/1.0\r\nAuthorization: Basic dXNlcjpwdw==\r\nproxy-authorization: Basic "
-        "c2VjcmV0\r\nAccept: */*\r\n\r\n";
+        "c2VjcmV0\r\ncookie: session=s3ss10n\r\nAccept: */*\r\n\r\n";
     const std::string traced = RedactCredentials(request);
     EXPECT_EQ(traced.find("dXNlcjpwdw=="), std::string::npos);
     EXPECT_EQ(traced.find("c2VjcmV0"), std::string::npos);
+    EXPECT_EQ(traced.find("s3ss10n"), std::string::npos);
     EXPECT_NE(traced.find("Accept: */*\r\n"), std::string::npos);
     EXPECT_NE(traced.find("Authorization: (hidden)\r\n"), std::string::npos);
+    EXPECT_NE(traced.find("cookie: (hidden)\r\n"), std::string::npos);
 }
 
 TEST(Progress, ReceivedAmount) {
@@ -215,11 +218,34 @@ TEST(Progress, ReceivedAmount) {
     EXPECT_EQ(FormatReceivedAmount(1536), "1.5K");
 }
 
-TEST(Truncation, ComparesTheBodyWithContentLength) {
-    EXPECT_TRUE(IsAnswerTruncated("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nshort"));
-    EXPECT_FALSE(IsAnswerTruncated("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nshort"));
-    EXPECT_FALSE(IsAnswerTruncated("HTTP/1.0 200 OK\r\n\r\nno length"));
-    EXPECT_FALSE(IsAnswerTruncated("<html>no header block"));
+TEST(Framing, ComparesTheBodyWithContentLengthBehindTheHeaderBlock) {
+    struct Case {
+        const char* answer;
+        bool truncated;
+        size_t completeSize;  // npos: not complete before the close
+    };
+    const size_t npos = std::string::npos;
+    const Case cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nshort", true, npos},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nshort", false, 43},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nshort", false, 41},
+        {"HTTP/1.0 200 OK\r\n\r\nno length", false, npos},
+        {"<html>no header block", false, npos},
+        // Bare LF ends, a body that holds CR LF CR LF: the header block ends at LF LF.
+        {"HTTP/1.0 200 OK\nContent-Length: 12\n\nab\r\n\r\ncdefgh", false, 48},
+        {"HTTP/1.0 200 OK\nContent-Length: 13\n\nab\r\n\r\ncdefgh", true, npos},
+        // Lone CR ends, and the line rules mixed.
+        {"HTTP/1.0 200 OK\rContent-Length: 2\r\rok", false, 37},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 2\n\r\nok", false, 39},
+        // A CR at the end may be the first half of CR LF: the header block is not done.
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r", false, npos},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", false, 38},
+        {"HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\n", false, npos},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAnswerTruncated(c.answer), c.truncated) << c.answer;
+        EXPECT_EQ(GetCompleteAnswerSize(c.answer), c.completeSize) << c.answer;
+    }
 }
 
 TEST(UrlWithPort, TakesThePortBehindTheHost) {

@@ -72,8 +72,20 @@ TEST(ServerInfoSetField, TextAndIntegerValues) {
     struct {
         const char* value;
         int32_t stored;
-    } ints[] = {{"-1", -1}, {"  42xyz", 42}, {"+7", 7},        {"abc", 0},
-                {"", 0},    {"- 3", 0},      {"4294967297", 1}};
+    } ints[] = {{"-1", -1},
+                {"  42xyz", 42},
+                {"+7", 7},
+                {"abc", 0},
+                {"", 0},
+                {"- 3", 0},
+                // Values beyond 32 bits are held at the nearest end, never wrapped.
+                {"2147483647", INT32_MAX},
+                {"2147483648", INT32_MAX},
+                {"4294967297", INT32_MAX},
+                {"99999999999999999999999", INT32_MAX},
+                {"-2147483648", INT32_MIN},
+                {"-2147483649", INT32_MIN},
+                {"-4294967295", INT32_MIN}};
     for (const auto& c : ints) {
         s.m_nMu = 99;
         EXPECT_EQ(s.SetField("mu", c.value), 1) << c.value;

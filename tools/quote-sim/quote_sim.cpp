@@ -571,7 +571,10 @@ void CQuoteSim::Serve(int fd) {
             m_requests.push_back(request);
         }
         m_changed.notify_all();
-        SendAnswer(fd, request, TakeFault(request));
+        const SimFault fault = TakeFault(request);
+        SendAnswer(fd, request, fault);
+        if (fault.keepOpen)
+            HoldOpen(fd);
     }
     {
         std::lock_guard lock(m_mutex);
@@ -579,6 +582,35 @@ void CQuoteSim::Serve(int fd) {
     }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
+}
+
+void CQuoteSim::HoldOpen(int fd) {
+    // Waits for the peer's close (a read of 0 or an error), a release or a stop.
+    char buf[256];
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_bReleaseStalls || !m_running)
+                return;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 20);
+        if (ready < 0)
+            return;
+        if (ready > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_nClosedByPeer;
+            }
+            m_changed.notify_all();
+            return;
+        }
+    }
+}
+
+size_t CQuoteSim::GetClosedByPeerCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_nClosedByPeer;
 }
 
 void CQuoteSim::SetQuote(const SimQuote& quote) {

@@ -60,6 +60,10 @@ struct SimFault {
     std::string unlessHeader;
     size_t pieceSize = 7;
     int pieceDelayMs = 2;
+    // After the answer the connection stays open, as a server that honours
+    // "Connection: Keep-Alive" keeps it, until the client closes it, stalls are
+    // released or the service stops.
+    bool keepOpen = false;
 };
 
 struct SimRequest {
@@ -100,6 +104,8 @@ public:
     // Lets stalled connections go (they close without an answer).
     void ReleaseStalls();
 
+    // Connections held open after their answer whose client has closed them.
+    size_t GetClosedByPeerCount() const;
     std::vector<SimRequest> GetRequests() const;
     size_t GetRequestCount() const;
     void ClearRequests();
@@ -116,6 +122,7 @@ private:
     void Serve(int fd);
     SimFault TakeFault(const SimRequest& request);
     void SendAnswer(int fd, const SimRequest& request, const SimFault& fault);
+    void HoldOpen(int fd);
     void WalkPrices(const std::vector<std::string>& symbols);
 
     std::atomic<bool> m_running{false};
@@ -139,6 +146,7 @@ private:
     std::list<Worker> m_workers;
     std::vector<int> m_openFds;
     bool m_bReleaseStalls = false;
+    size_t m_nClosedByPeer = 0;
 };
 
 }  // namespace quotesim

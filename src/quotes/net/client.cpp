@@ -85,6 +85,12 @@ void CClient::StartRequest() {
         Fail(kProgressConnectFailed);
         return;
     }
+    if (!IsConnectablePort(m_request.m_nConnectPort)) {
+        NetTrace("Port " + std::to_string(m_request.m_nConnectPort) + " of " +
+                 m_request.m_strConnectHost + " is not valid; no request sent");
+        Fail(kProgressConnectFailed);
+        return;
+    }
     ReportProgress(kProgressLookingUp);
     m_phase = Phase::kLookingUp;
     if (!LookUpHost(m_lookup, m_request.m_strConnectHost, m_nRequestNumber,
@@ -140,7 +146,7 @@ void CClient::OnBytesWritten(qint64 bytes) {
 }
 
 bool CClient::ReadAvailable(int64_t& count) {
-    return ReadSocketInto(m_pSocket, m_buffer, count);
+    return ReadSocketInto(m_pSocket, m_buffer, count, kMaxAnswerBytes);
 }
 
 void CClient::OnReadyRead() {
@@ -152,8 +158,16 @@ void CClient::OnReadyRead() {
         Fail(kProgressReceiveFailed);
         return;
     }
-    if (count > 0)
-        ReportProgress(kProgressReceived, count);
+    if (count <= 0)
+        return;
+    ReportProgress(kProgressReceived, count);
+    // A server that keeps the connection open (a request with "Connection:
+    // Keep-Alive") is done once the announced body has arrived.
+    const size_t size = GetCompleteAnswerSize(m_buffer);
+    if (size != std::string::npos) {
+        m_buffer.resize(size);
+        Complete();
+    }
 }
 
 void CClient::OnDisconnected() {
@@ -170,6 +184,10 @@ void CClient::OnDisconnected() {
         Fail(kProgressReceiveFailed);
         return;
     }
+    Complete();
+}
+
+void CClient::Complete() {
     if (m_events.GetActiveRequestCount() == 1)
         ReportProgress(kProgressIdle);
     Close();

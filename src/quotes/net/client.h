@@ -1,6 +1,7 @@
 // The quote client: carries one quote request of the document (one security or a
 // batch for one service) over an asynchronous socket: host lookup, connect (to the
-// service or the proxy), send, receive until the server closes, split the answer into
+// service or the proxy), send, receive until the server closes (or until the body that
+// the answer announces has arrived), split the answer into
 // lines and hand them to the document. Every step is a progress code whose text goes
 // to the status bar. A client is never reused.
 #pragma once
@@ -42,6 +43,8 @@ private:
     void OnBytesWritten(qint64 bytes);
     void OnReadyRead();
     void OnDisconnected();
+    // The whole answer is in: close and hand its lines to the document.
+    void Complete();
     void OnError(QAbstractSocket::SocketError error);
     bool ReadAvailable(int64_t& count);
     void DropSocket();

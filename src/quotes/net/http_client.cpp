@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <climits>
 
 #include "document/parse_helpers.h"
 #include "quotes/http_answer.h"
@@ -39,8 +40,8 @@ bool CHttpClient::SetURL(const std::string& url, int method) {
     m_strQuery = query;
     m_nPort = port;
     m_nMethod = method;
-    if (secure)
-        m_bSecure = true;
+    // The address decides: an http address after an https one is sent plainly.
+    m_bSecure = secure;
     return true;
 }
 
@@ -90,7 +91,15 @@ void CHttpClient::SendRequest() {
     }
     const bool proxy = !m_strProxyHost.empty() && m_nProxyPort != 0;
     m_strConnectHost = proxy ? m_strProxyHost : m_strHost;
-    m_nConnectPort = proxy ? static_cast<int>(m_nProxyPort) : m_nPort;
+    const int64_t port = proxy ? int64_t{m_nProxyPort} : int64_t{m_nPort};
+    if (!IsConnectablePort(port)) {
+        NetTrace("Port " + std::to_string(port) + " of " + m_strConnectHost +
+                 " is not valid; no request sent");
+        m_nConnectPort = 0;
+        Finish(kStateConnectFailed);
+        return;
+    }
+    m_nConnectPort = static_cast<int>(port);
     m_strRequest = BuildHttpRequest(m_nMethod, m_strProxyHost, m_strHost, m_nPort, m_strPath,
                                     m_strQuery, m_headerLines, m_strBody);
     if (m_strRequest.empty()) {
@@ -165,7 +174,8 @@ void CHttpClient::OnBytesWritten(qint64 bytes) {
 }
 
 bool CHttpClient::ReadAvailable(int64_t& count) {
-    if (!ReadSocketInto(m_pSocket, m_buffer, count))
+    // No cap: the owners stream or bound what they keep.
+    if (!ReadSocketInto(m_pSocket, m_buffer, count, 0))
         return false;
     if (count > 0)
         m_bHasBuffer = true;
@@ -182,8 +192,20 @@ void CHttpClient::OnReadyRead() {
         Finish(kStateReceiveFailed);
         return;
     }
-    if (count > 0)
-        Notify(kStateReceived, static_cast<int>(count));
+    if (count <= 0)
+        return;
+    const uint32_t request = m_nRequestNumber;
+    QPointer<CHttpClient> self(this);
+    Notify(kStateReceived, static_cast<int>(std::min<int64_t>(count, INT_MAX)));
+    if (!self || request != m_nRequestNumber || m_phase != Phase::kConnected)
+        return;  // the owner stopped or restarted the client in its handler
+    // A server that keeps the connection open is done once the announced body is in.
+    const size_t size = GetCompleteAnswerSize(m_buffer);
+    if (size != std::string::npos) {
+        m_buffer.resize(size);
+        DropSocket();
+        Complete();
+    }
 }
 
 void CHttpClient::OnDisconnected() {
@@ -202,6 +224,10 @@ void CHttpClient::OnDisconnected() {
         Finish(kStateReceiveFailed);
         return;
     }
+    Complete();
+}
+
+void CHttpClient::Complete() {
     if (!m_bHasBuffer) {
         NetTrace("NULL buffer pointer!");
     } else {

@@ -34,7 +34,7 @@ public:
         kStateSending = 3,
         kStateSendFailed = 4,
         kStateReceived = 5,       // count: the bytes of this portion
-        kStateReceiveFailed = 6,  // a read error, a cut answer or one past the cap
+        kStateReceiveFailed = 6,  // a read error or a cut answer
         kStateComplete = 7,       // lines, raw body and status code are ready
         kStateSent = 8,           // request sent; waiting for the answer
         kStateResolving = 9,
@@ -49,8 +49,9 @@ public:
     // forgotten. Proxy, port, secure flag, raw-body wish and owner stay.
     void Reset();
     // Host, path and query of the URL, and the method; a ":port" behind the host
-    // sets the port, "https" (any case) the secure flag. False (nothing changed)
-    // for a port that is not a number from 1 to 65535.
+    // sets the port; the secure flag is set for "https" (any case) and cleared for
+    // any other scheme. False (nothing changed) for a port that is not a number from
+    // 1 to 65535.
     bool SetURL(const std::string& url, int method);
     void SetRawBody(bool wanted) { m_bRawBodyWanted = wanted; }
     // Starts the request; the owner hears state 0 and what follows.
@@ -80,7 +81,7 @@ public:
 
     // Filled by the owner before SendRequest.
     std::string m_strProxyHost;  // empty: no proxy
-    uint32_t m_nProxyPort = 0;   // 0: no proxy
+    uint32_t m_nProxyPort = 0;   // 0: no proxy; above 65535 the request fails to connect
     int m_nMethod = kMethodGet;
     std::string m_strHost;
     int m_nPort = 80;
@@ -103,6 +104,8 @@ private:
     void OnBytesWritten(qint64 bytes);
     void OnReadyRead();
     void OnDisconnected();
+    // The whole answer is in (closed, or the announced body arrived): split it.
+    void Complete();
     void OnError(QAbstractSocket::SocketError error);
     // Reads what the socket holds; false when the answer grew past the cap.
     bool ReadAvailable(int64_t& count);

@@ -109,15 +109,19 @@ void DropSocket(QTcpSocket*& socket, QObject* context) {
     socket = nullptr;
 }
 
-bool ReadSocketInto(QTcpSocket* socket, std::string& buffer, int64_t& count) {
+bool ReadSocketInto(QTcpSocket* socket, std::string& buffer, int64_t& count, size_t cap) {
     count = socket ? socket->bytesAvailable() : 0;
     if (count <= 0)
         return true;
     const size_t old = buffer.size();
-    if (old + static_cast<size_t>(count) > kMaxAnswerBytes)
+    if (cap != 0 && old + static_cast<size_t>(count) > cap)
         return false;
     buffer.resize(old + static_cast<size_t>(count));
     const qint64 got = socket->read(buffer.data() + old, count);
     buffer.resize(old + static_cast<size_t>(std::max<qint64>(got, 0)));
     return true;
+}
+
+bool IsConnectablePort(int64_t port) {
+    return port >= 1 && port <= 65535;
 }

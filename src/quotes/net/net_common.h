@@ -53,5 +53,9 @@ QTcpSocket* CreateSocket(QObject* context, const uint32_t& requestNumber, CSocke
 // deletes it later and sets it to null. Nothing for a null socket.
 void DropSocket(QTcpSocket*& socket, QObject* context);
 // Appends what `socket` holds to `buffer`; `count` is what it held (0 for a null
-// socket). False, with nothing read, when the answer would grow past the cap.
-bool ReadSocketInto(QTcpSocket* socket, std::string& buffer, int64_t& count);
+// socket). False, with nothing read, when the answer would grow past `cap` bytes
+// (0: no cap).
+bool ReadSocketInto(QTcpSocket* socket, std::string& buffer, int64_t& count, size_t cap);
+// A port a socket can connect to: 1 to 65535. Larger values are refused, never cut
+// to 16 bits.
+bool IsConnectablePort(int64_t port);
