@@ -14,6 +14,12 @@ struct CStringEntry {
 
 // Sorted by id: looked up by binary search.
 constexpr CStringEntry kStrings[] = {
+    {IDS_TIP_HEADING, "Did you know..."},
+    {IDS_TIPS_FILE_MISSING, "Tips file does not exist in the prescribed directory"},
+    {IDS_TIPS_FILE_TROUBLE, "Trouble reading the tips file"},
+    {IDS_UPDATE_REMINDER,
+     "It has been %d days since you last ran the Software Update Wizard.  Would you like to run "
+     "it now?"},
     {IDS_SYMBOLS_ADDED, "Added %d unique symbols; %d duplicates not added"},
     {IDS_WAITING_FOR_NETWORK, "Waiting for network to start..."},
     {IDS_SAVE_END_OF_DAY, "Save data for end of day?"},
@@ -21,6 +27,7 @@ constexpr CStringEntry kStrings[] = {
      "An error has occurred while opening one or more required files.  This may indicate a "
      "corrupt installation or an out of memory condition.  Please reinstall this software or "
      "close other programs as necessary and try again."},
+    {IDS_PRODUCT_PAGE, "https://quorvane.example/"},
     {IDS_CREATE_SYMBOL,
      "Symbol %s does not exist in the current document.  Would you like to create it?"},
     {IDS_SYMBOL_LOCKED, "Can not perform operation; symbol %s is locked"},
@@ -33,6 +40,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_HISTORY_WRITE_FAILED, "Can not write history file '%s'"},
     {IDS_DOCUMENT_MISSING, "'%s' does not exist; Creating new document."},
     {IDS_PURGE_FAILED, "Purge of intraday data has failed due to filesystem error"},
+    {IDS_FILE_NOT_FOUND, "Error: file '%s' not found"},
     {IDS_INVALID_PASSWORD, "Invalid user name or password;  Please try again."},
     {IDS_WORKING, "Working..."},
     // Dial-up connection states.

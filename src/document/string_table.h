@@ -32,6 +32,14 @@ inline constexpr int IDS_WORKING = 544;             //
 inline constexpr int IDS_NEXT_UPDATE_SHORT = 1011;  // %s symbol, %02d minutes, %02d seconds
 inline constexpr int IDS_NEXT_UPDATE_LONG = 1018;   // %s symbol, %02d hours, minutes, seconds
 
+// Application: tip of the day, update reminder, About box, release notes.
+inline constexpr int IDS_TIP_HEADING = 119;        //
+inline constexpr int IDS_TIPS_FILE_MISSING = 120;  //
+inline constexpr int IDS_TIPS_FILE_TROUBLE = 121;  //
+inline constexpr int IDS_UPDATE_REMINDER = 131;    // %d days
+inline constexpr int IDS_PRODUCT_PAGE = 200;       // the address of the product page
+inline constexpr int IDS_FILE_NOT_FOUND = 537;     // %s path
+
 // Network requests.
 inline constexpr int IDS_WAITING_FOR_NETWORK = 157;  //
 inline constexpr int IDS_CONNECTED = 823;            // also the dial-up state 0x2000
