@@ -1,0 +1,632 @@
+#include "listviews/security_list_model.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+#include "document/ledgerwick_doc.h"
+#include "document/stock_fields.h"
+#include "platform/qt/cp1252.h"
+#include "viewlogic/list_geometry.h"
+
+CSecurityListModel::CSecurityListModel(CLedgerwickDoc& doc, IListHost* host, QObject* parent)
+    : QAbstractTableModel(parent), m_doc(doc), m_pHost(host ? host : &m_noHost) {
+    m_fieldColumn.fill(-1);
+    m_doc.AddObserver(this);
+}
+
+CSecurityListModel::~CSecurityListModel() {
+    m_doc.RemoveObserver(this);
+}
+
+// ---- Item model ---------------------------------------------------------------------
+
+int CSecurityListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CSecurityListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant CSecurityListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CListRow& row = m_rows[static_cast<size_t>(index.row())];
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return row.texts[static_cast<size_t>(column)];
+        case Qt::TextAlignmentRole:
+            return static_cast<int>((m_columns[static_cast<size_t>(column)].format == kColumnRight
+                                         ? Qt::AlignRight
+                                         : Qt::AlignLeft) |
+                                    Qt::AlignVCenter);
+        case kIconRole:
+            return column == 0 ? QVariant(row.icon.icon) : QVariant();
+        case kOverlayRole:
+            return column == 0 ? QVariant(row.icon.overlay) : QVariant();
+        case kFieldIdRole:
+            return m_columns[static_cast<size_t>(column)].fieldId;
+        case kFormatRole:
+            return m_columns[static_cast<size_t>(column)].format;
+        default:
+            return {};
+    }
+}
+
+QVariant CSecurityListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= GetColumnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const CListColumn& c = m_columns[static_cast<size_t>(section)];
+    switch (role) {
+        case Qt::DisplayRole:
+            return c.caption;
+        case Qt::TextAlignmentRole:
+            return static_cast<int>((c.format == kColumnRight ? Qt::AlignRight : Qt::AlignLeft) |
+                                    Qt::AlignVCenter);
+        case kFieldIdRole:
+            return c.fieldId;
+        case kFormatRole:
+            return c.format;
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags CSecurityListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // The view decides which cells open an editor; a totals cell never does.
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (GetStock(index.row()) != nullptr)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---- Reset and batch bookkeeping --------------------------------------------------
+
+void CSecurityListModel::BeginReset() {
+    if (m_nResetDepth++ == 0)
+        beginResetModel();
+}
+
+void CSecurityListModel::EndReset() {
+    if (--m_nResetDepth == 0)
+        endResetModel();
+}
+
+void CSecurityListModel::RowChanged(int row) {
+    if (InReset() || m_bBatch || row < 0)
+        return;
+    emit dataChanged(index(row, 0), index(row, std::max(0, GetColumnCount() - 1)));
+}
+
+void CSecurityListModel::ReindexFrom(int row) {
+    for (int r = row; r < static_cast<int>(m_rows.size()); ++r) {
+        if (const CStockInfo* s = m_rows[static_cast<size_t>(r)].stock)
+            m_rowOf[s] = r;
+        else
+            m_nTotalsRow = r;
+    }
+}
+
+int CSecurityListModel::AppendRow(CStockInfo* stock, const QString& text) {
+    const int row = static_cast<int>(m_rows.size());
+    if (!InReset())
+        beginInsertRows({}, row, row);
+    CListRow r;
+    r.stock = stock;
+    r.texts.resize(m_columns.size());
+    if (!r.texts.empty())
+        r.texts[0] = text;
+    m_rows.push_back(std::move(r));
+    if (stock)
+        m_rowOf.insert(stock, row);
+    else
+        m_nTotalsRow = row;
+    if (!InReset())
+        endInsertRows();
+    return row;
+}
+
+void CSecurityListModel::RemoveRow(int row) {
+    if (!InReset())
+        beginRemoveRows({}, row, row);
+    if (const CStockInfo* s = m_rows[static_cast<size_t>(row)].stock)
+        m_rowOf.remove(s);
+    else
+        m_nTotalsRow = -1;
+    m_rows.erase(m_rows.begin() + row);
+    if (m_nTotalsRow > row)
+        --m_nTotalsRow;
+    ReindexFrom(row);
+    if (!InReset())
+        endRemoveRows();
+}
+
+// ---- Columns --------------------------------------------------------------------------
+
+void CSecurityListModel::InsertColumn(int position, const std::string& caption, int format,
+                                      int width, int subItem) {
+    position = std::clamp(position, 0, GetColumnCount());
+    if (!InReset())
+        beginInsertColumns({}, position, position);
+    m_columns.insert(m_columns.begin() + position,
+                     CListColumn{subItem, FromCp1252(caption), format, width});
+    for (CListRow& r : m_rows)
+        r.texts.insert(r.texts.begin() + position, QString());
+    RebuildFieldMap();
+    if (!InReset())
+        endInsertColumns();
+}
+
+void CSecurityListModel::DeleteColumn(int position) {
+    if (position < 0 || position >= GetColumnCount())
+        return;
+    if (!InReset())
+        beginRemoveColumns({}, position, position);
+    m_columns.erase(m_columns.begin() + position);
+    for (CListRow& r : m_rows)
+        r.texts.erase(r.texts.begin() + position);
+    RebuildFieldMap();
+    if (!InReset())
+        endRemoveColumns();
+}
+
+int CSecurityListModel::GetColumnSubItem(int position) const {
+    if (position < 0 || position >= GetColumnCount())
+        return -1;
+    return m_columns[static_cast<size_t>(position)].fieldId;
+}
+
+int CSecurityListModel::GetColumnWidth(int position) const {
+    if (position < 0 || position >= GetColumnCount())
+        return 0;
+    return m_columns[static_cast<size_t>(position)].width;
+}
+
+void CSecurityListModel::SetColumnWidth(int position, int width) {
+    if (position >= 0 && position < GetColumnCount())
+        m_columns[static_cast<size_t>(position)].width = width;
+}
+
+int CSecurityListModel::GetListColumn(int fieldId) const {
+    if (fieldId < 0 || fieldId >= static_cast<int>(m_fieldColumn.size()))
+        return -1;
+    return m_fieldColumn[static_cast<size_t>(fieldId)];
+}
+
+std::vector<int> CSecurityListModel::GetColumnIds() const {
+    std::vector<int> ids;
+    for (const CListColumn& c : m_columns)
+        ids.push_back(c.fieldId);
+    return ids;
+}
+
+void CSecurityListModel::RebuildFieldMap() {
+    m_fieldColumn.fill(-1);
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const int id = m_columns[static_cast<size_t>(i)].fieldId;
+        if (id >= 0 && id < static_cast<int>(m_fieldColumn.size()) &&
+            m_fieldColumn[static_cast<size_t>(id)] < 0)
+            m_fieldColumn[static_cast<size_t>(id)] = i;
+    }
+}
+
+void CSecurityListModel::SaveWidths() {
+    if (CColumnProfile* profile = Profile())
+        profile->SaveWidths(*this);
+}
+
+CColumnProfile* CSecurityListModel::Profile() const {
+    return m_doc.GetCurrentProfile();
+}
+
+bool CSecurityListModel::OnColumnMoved(int from, int to) {
+    const int count = GetColumnCount();
+    // The first column stays first.
+    if (from == 0 || to == 0 || from < 0 || from >= count || to < 0 || to > count ||
+        !HeaderDropMoves(from, to))
+        return false;
+    if (CColumnProfile* profile = Profile())
+        profile->MoveColumn(*this, from, to);
+    beginMoveColumns({}, from, from, {}, to);
+    const auto move = [from, to](auto& v) {
+        if (to < from)
+            std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+        else
+            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to);
+    };
+    move(m_columns);
+    for (CListRow& r : m_rows)
+        move(r.texts);
+    RebuildFieldMap();
+    endMoveColumns();
+    if (CColumnProfile* profile = Profile())
+        profile->RebuildColumnMap(*this);
+    m_doc.SetModifiedFlag();
+    emit sortIndicatorChanged(GetSortListColumn(), IsSortAscending());
+    return true;
+}
+
+// ---- Rows ---------------------------------------------------------------------------
+
+int CSecurityListModel::FindItemByData(const CStockInfo* stock) const {
+    if (stock == nullptr)
+        return m_nTotalsRow;
+    return m_rowOf.value(stock, -1);
+}
+
+CStockInfo* CSecurityListModel::GetStock(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return m_rows[static_cast<size_t>(row)].stock;
+}
+
+QString CSecurityListModel::GetCellText(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 ||
+        column >= GetColumnCount())
+        return {};
+    return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)];
+}
+
+CRowIcon CSecurityListModel::GetRowIcon(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return {};
+    return m_rows[static_cast<size_t>(row)].icon;
+}
+
+void CSecurityListModel::SetCellText(int row, const CStockInfo& stock, int fieldId) {
+    const int column = GetListColumn(fieldId);
+    if (column < 0)
+        return;
+    std::string text;
+    stock.GetFieldText(fieldId, text, false, m_doc.GetFrame());
+    m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)] = FromCp1252(text);
+}
+
+void CSecurityListModel::SetItemIcon(int row, const CStockInfo& stock) {
+    m_rows[static_cast<size_t>(row)].icon = ChooseRowIcon(stock);
+}
+
+bool CSecurityListModel::IsInDocument(const CStockInfo* stock) const {
+    return m_rowOf.contains(stock) || m_doc.IndexOfSymbol(stock) >= 0;
+}
+
+void CSecurityListModel::NoteContributor(CStockInfo* stock, bool listed) {
+    const auto it = std::find(m_contributors.begin(), m_contributors.end(), stock);
+    const bool counts = listed && CountsInTotals(*stock);
+    if (counts && it == m_contributors.end())
+        m_contributors.push_back(stock);
+    else if (!counts && it != m_contributors.end())
+        m_contributors.erase(it);
+}
+
+void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
+    if (stock == nullptr)
+        return;
+    const int category = m_doc.GetCurrentCategory();
+    const bool justEmptied = (hint & kHintSizeList) != 0;
+    // A security the document does not hold (a work copy) never gets a row; in "All
+    // Symbols" that is the whole membership test.
+    const bool in = (justEmptied || IsInDocument(stock)) && IsInListCategory(*stock, category);
+    int row = justEmptied ? -1 : FindItemByData(stock);
+    if ((hint & kHintRemove) || !in) {
+        if (row >= 0) {
+            m_pHost->RemoveTickerItem(stock);
+            RemoveRow(row);
+        }
+        NoteContributor(stock, false);
+    } else {
+        if (row < 0) {
+            m_pHost->AddTickerItem(stock);
+            row = AppendRow(stock, FromCp1252(stock->m_strSymbol));
+        }
+        const uint32_t bits = hint & kHintRowBits;
+        if (bits == kHintRow) {
+            for (const CListColumn& c : m_columns)
+                SetCellText(row, *stock, c.fieldId);
+            SetItemIcon(row, *stock);
+        } else {
+            if (bits & kHintSymbol)
+                SetCellText(row, *stock, kFieldSymbol);
+            if (bits & kHintName)
+                SetCellText(row, *stock, kFieldName);
+            if (bits & kHintPrice)
+                SetCellText(row, *stock, kFieldPrice);
+            if (bits & kHintIcon) {
+                SetItemIcon(row, *stock);
+                SetCellText(row, *stock, kFieldSymbol);
+            }
+        }
+        RowChanged(row);
+        NoteContributor(stock, true);
+    }
+    if ((hint & (kHintRemove | kHintTotals)) || stock->GetTotalShares() != 0) {
+        if (InReset() || m_bBatch)
+            m_bTotalsDirty = true;
+        else
+            UpdateTotalsRow();
+    }
+}
+
+void CSecurityListModel::UpdateTotalsRow() {
+    const CListTotals totals = SumListTotals(m_contributors);
+    int row = m_nTotalsRow;
+    if (row >= 0 && !totals.holdings) {
+        RemoveRow(row);
+        return;
+    }
+    if (row < 0) {
+        if (!totals.holdings)
+            return;
+        row = AppendRow(nullptr, QString::fromLatin1(kTotalsRowText));
+    }
+    CListRow& r = m_rows[static_cast<size_t>(row)];
+    const IFrame& frame = m_doc.GetFrame();
+    for (size_t c = 1; c < m_columns.size(); ++c)
+        r.texts[c] = FromCp1252(TotalsCellText(totals, m_columns[c].fieldId, frame));
+    if (!r.texts.empty())
+        r.texts[0] = QString::fromLatin1(kTotalsRowText);
+    r.icon = CRowIcon{TotalsIcon(totals), kOverlayNone};
+    RowChanged(row);
+}
+
+std::string CSecurityListModel::GetTotalsText(int fieldId) const {
+    std::vector<CStockInfo*> stocks;
+    stocks.reserve(m_rows.size());
+    for (const CListRow& r : m_rows) {
+        if (r.stock)
+            stocks.push_back(r.stock);
+    }
+    return CopiedTotalsText(stocks, fieldId, m_doc.GetFrame());
+}
+
+// ---- Hints --------------------------------------------------------------------------
+
+void CSecurityListModel::OnUpdate(IDocObserver*, uint32_t hint, const CHintObject& object) {
+    if (hint & kHintResort) {
+        SortItems();
+        return;
+    }
+    // Transactions have their own list; the rows of this one do not change.
+    if (hint == kHintTransaction)
+        return;
+    // A null pointer of either kind counts as no object.
+    if (HintStock(object) == nullptr && HintTransaction(object) == nullptr) {
+        Rebuild(hint);
+        return;
+    }
+    UpdateItem(hint, HintStock(object));
+}
+
+void CSecurityListModel::Rebuild(uint32_t hint) {
+    const bool everything = hint == kHintRebuildAll || (hint & kHintCategoryChanged);
+    if (everything) {
+        BeginReset();
+        m_rows.clear();
+        m_rowOf.clear();
+        m_nTotalsRow = -1;
+        m_contributors.clear();
+        m_pHost->RemoveAllTickerItems();
+        if (hint == kHintRebuildAll)
+            m_pHost->FillCategoryCombo();
+        else
+            m_doc.SetModifiedFlag();
+        SelectColumnProfile();
+        hint = kHintSizeList | kHintResort | kHintRow;
+    }
+    const int count = m_doc.GetSymbolCount();
+    if (count > 0) {
+        // Rows are appended in document order; a reset (or one dataChanged for a walk
+        // that keeps the rows) tells the view once.
+        if (!everything)
+            m_bBatch = true;
+        if (hint & kHintSizeList)
+            m_rows.reserve(static_cast<size_t>(count) + 1);
+        for (int i = 0; i < count; ++i)
+            UpdateItem(hint, m_doc.GetSymbol(i));
+        if (m_bTotalsDirty) {
+            m_bTotalsDirty = false;
+            UpdateTotalsRow();
+        }
+        m_bBatch = false;
+        if (!everything && !m_rows.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(0, GetColumnCount() - 1)));
+        if (hint & kHintResort)
+            SortItems();
+    }
+    if (everything)
+        EndReset();
+    if (everything)
+        emit columnsRebuilt();
+}
+
+// ---- Profile ---------------------------------------------------------------------------
+
+void CSecurityListModel::SelectColumnProfile() {
+    const int id = m_doc.GetCurrentCategory();
+    std::string name;
+    if (id == kCategoryAll) {
+        name = kCategoryAllName;
+    } else if (id == kCategoryPortfolio) {
+        name = kCategoryPortfolioName;
+    } else if (const CCategory* category = m_doc.GetCategory(id)) {
+        name = category->m_strName;
+    } else {
+        return;
+    }
+    CColumnProfile* profile = m_doc.FindProfile(name);
+    if (profile == nullptr) {
+        profile = m_doc.AddProfile(name.c_str());
+        const CColumnProfile* all =
+            name == kCategoryAllName ? nullptr : m_doc.FindProfile(kCategoryAllName);
+        if (all)
+            profile->CopyFrom(*all);
+        else
+            CLedgerwickDoc::InitProfile(profile);
+    }
+    CColumnProfile* current = m_doc.GetCurrentProfile();
+    if (profile == current && GetColumnCount() > 0)
+        return;
+    BeginReset();
+    if (current != nullptr && current != profile)
+        current->SaveWidths(*this);
+    m_doc.SetCurrentProfile(profile);
+    CLedgerwickDoc::InitProfile(profile);
+    profile->RemoveColumns(*this);
+    profile->ApplyColumns(*this);
+    EndReset();
+    if (!InReset())
+        emit columnsRebuilt();
+}
+
+void CSecurityListModel::RebuildColumns() {
+    BeginReset();
+    if (CColumnProfile* profile = Profile()) {
+        profile->RemoveColumns(*this);
+        profile->ApplyColumns(*this);
+    }
+    m_rows.clear();
+    m_rowOf.clear();
+    m_nTotalsRow = -1;
+    m_contributors.clear();
+    const int count = m_doc.GetSymbolCount();
+    m_rows.reserve(static_cast<size_t>(count) + 1);
+    for (int i = 0; i < count; ++i)
+        UpdateItem(kHintSizeList | kHintRow, m_doc.GetSymbol(i));
+    if (m_bTotalsDirty) {
+        m_bTotalsDirty = false;
+        UpdateTotalsRow();
+    }
+    SortItems();
+    EndReset();
+    emit columnsRebuilt();
+}
+
+// ---- Sorting ----------------------------------------------------------------------------
+
+int CSecurityListModel::GetSortListColumn() const {
+    const CColumnProfile* profile = Profile();
+    return profile ? GetListColumn(profile->m_nSortColumn) : -1;
+}
+
+bool CSecurityListModel::IsSortAscending() const {
+    const CColumnProfile* profile = Profile();
+    return profile == nullptr || profile->m_bSortAscending != 0;
+}
+
+void CSecurityListModel::SortItems() {
+    const CColumnProfile* profile = Profile();
+    if (!m_bSortingAllowed) {
+        m_bResortPending = true;
+        emit sortIndicatorChanged(GetSortListColumn(), IsSortAscending());
+        return;
+    }
+    if (profile != nullptr && !m_rows.empty()) {
+        const int column = profile->m_nSortColumn;
+        const bool up = profile->m_bSortAscending != 0;
+        const int column2 = profile->m_nSortColumn2;
+        const bool up2 = profile->m_bSortAscending2 != 0;
+        const ListSortKind kind = GetListSortKind(column);
+        const ListSortKind kind2 = GetListSortKind(column2);
+        const size_t n = m_rows.size();
+        // Keys are read once per row; the comparison then only reads them.
+        std::vector<CListSortKey> keys(n), keys2;
+        for (size_t i = 0; i < n; ++i) {
+            if (m_rows[i].stock)
+                keys[i] = MakeListSortKey(*m_rows[i].stock, column);
+        }
+        if (column2 != -1) {
+            keys2.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                if (m_rows[i].stock)
+                    keys2[i] = MakeListSortKey(*m_rows[i].stock, column2);
+            }
+        }
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const bool ta = m_rows[static_cast<size_t>(a)].stock == nullptr;
+            const bool tb = m_rows[static_cast<size_t>(b)].stock == nullptr;
+            if (ta || tb)
+                return !ta && tb;  // the totals row is last both ways
+            int r = CompareListSortKeys(kind, keys[static_cast<size_t>(a)],
+                                        keys[static_cast<size_t>(b)]);
+            if (!up)
+                r = -r;
+            if (r == 0 && column2 != -1) {
+                r = CompareListSortKeys(kind2, keys2[static_cast<size_t>(a)],
+                                        keys2[static_cast<size_t>(b)]);
+                if (!up2)
+                    r = -r;
+            }
+            return r < 0;
+        });
+        const bool notify = !InReset();
+        if (notify)
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<CListRow> sorted;
+        sorted.reserve(n);
+        std::vector<int> newRow(n);
+        for (size_t i = 0; i < n; ++i) {
+            newRow[static_cast<size_t>(order[i])] = static_cast<int>(i);
+            sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+        }
+        m_rows = std::move(sorted);
+        m_nTotalsRow = -1;
+        ReindexFrom(0);
+        if (notify) {
+            const QModelIndexList from = persistentIndexList();
+            QModelIndexList to;
+            to.reserve(from.size());
+            for (const QModelIndex& i : from)
+                to.append(index(newRow[static_cast<size_t>(i.row())], i.column()));
+            changePersistentIndexList(from, to);
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        }
+        StoreOrderInCategory();
+    }
+    m_bResortPending = false;
+    emit sortIndicatorChanged(GetSortListColumn(), IsSortAscending());
+}
+
+void CSecurityListModel::SetSortColumn(int fieldId) {
+    CColumnProfile* profile = Profile();
+    if (profile == nullptr)
+        return;
+    if (profile->m_nSortColumn == fieldId)
+        profile->m_bSortAscending = profile->m_bSortAscending ? 0 : 1;
+    else
+        profile->m_nSortColumn = fieldId;
+    m_doc.SetModifiedFlag();
+    SortItems();
+}
+
+void CSecurityListModel::SetSortingAllowed(bool allowed) {
+    m_bSortingAllowed = allowed;
+}
+
+void CSecurityListModel::StoreOrderInCategory() {
+    StockList* list = m_doc.GetCategorySymbols(m_doc.GetCurrentCategory());
+    if (list == nullptr)
+        return;
+    // The list's order first; members without a row (none, unless a hint was missed)
+    // keep their place behind them, so the document never loses a security here.
+    StockList order;
+    order.reserve(list->size());
+    for (const CListRow& r : m_rows) {
+        if (r.stock)
+            order.push_back(r.stock);
+    }
+    if (order.size() != list->size() || !std::equal(order.begin(), order.end(), list->begin())) {
+        const std::unordered_set<const CStockInfo*> listed(order.begin(), order.end());
+        for (CStockInfo* s : *list) {
+            if (!listed.count(s))
+                order.push_back(s);
+        }
+        *list = std::move(order);
+    }
+}

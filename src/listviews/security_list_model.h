@@ -1,0 +1,161 @@
+// The rows and columns of the security list: one row per security of the document's
+// current category, in the columns of that category's column profile, plus the
+// "=TOTAL" row while a listed security holds shares. It follows the document through
+// its update hints. Every cell text is formatted once when a hint says it changed and
+// kept here, so painting only reads strings; rows are found through a hash.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "document/column_list.h"
+#include "document/doc_observer.h"
+#include "viewlogic/list_rules.h"
+
+class CColumnProfile;
+class CLedgerwickDoc;
+class CStockInfo;
+
+// What the security list asks of the main frame. Every operation may do nothing.
+class IListHost {
+public:
+    virtual ~IListHost() = default;
+    virtual void AddTickerItem(CStockInfo* /*stock*/) {}
+    virtual void RemoveTickerItem(CStockInfo* /*stock*/) {}
+    virtual void RemoveAllTickerItems() {}
+    // Refills the category combo and selects the document's current category.
+    virtual void FillCategoryCombo() {}
+};
+
+class CSecurityListModel : public QAbstractTableModel, public IDocObserver, public IColumnList {
+    Q_OBJECT
+
+public:
+    enum Role : int {
+        kIconRole = Qt::UserRole + 1,  // int: ListIcon of the row (column 0)
+        kOverlayRole,                  // int: ListOverlay of the row (column 0)
+        kFieldIdRole,                  // int: the column's field id (header data too)
+        kFormatRole,                   // int: the column's stored alignment
+    };
+
+    // Registers itself with the document; `host` may be null.
+    explicit CSecurityListModel(CLedgerwickDoc& doc, IListHost* host = nullptr,
+                                QObject* parent = nullptr);
+    ~CSecurityListModel() override;
+
+    // ---- Item model ----
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // ---- Document hints ----
+    void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
+
+    // ---- The list's columns (the column profile transfers through these) ----
+    int GetColumnCount() const override { return static_cast<int>(m_columns.size()); }
+    void InsertColumn(int position, const std::string& caption, int format, int width,
+                      int subItem) override;
+    void DeleteColumn(int position) override;
+    int GetColumnSubItem(int position) const override;
+    int GetColumnWidth(int position) const override;
+    // The header reports a width the user set.
+    void SetColumnWidth(int position, int width);
+    // The list position of a field; -1 when it is not shown.
+    int GetListColumn(int fieldId) const;
+    // The field ids of the columns in display order.
+    std::vector<int> GetColumnIds() const;
+
+    // ---- Rows ----
+    // Adds, refreshes or removes one security's row by the hint bits.
+    void UpdateItem(uint32_t hint, CStockInfo* stock);
+    // The row of the security (null: the totals row); -1 when none.
+    int FindItemByData(const CStockInfo* stock) const;
+    // The security of a row; null for the totals row and outside.
+    CStockInfo* GetStock(int row) const;
+    QString GetCellText(int row, int column) const;
+    CRowIcon GetRowIcon(int row) const;
+    void UpdateTotalsRow();
+    // One column of the totals for copying.
+    std::string GetTotalsText(int fieldId) const;
+
+    // ---- Profile and sorting ----
+    // Makes the profile of the current category current and sets up its columns.
+    void SelectColumnProfile();
+    // After the column settings changed the current profile: columns and rows again.
+    void RebuildColumns();
+    void SortItems();
+    // Sorts by the field, or reverses the direction when it already is the sort column.
+    void SetSortColumn(int fieldId);
+    // The list position of the sort column (-1 when not shown) and its direction.
+    int GetSortListColumn() const;
+    bool IsSortAscending() const;
+    // While an in-place edit is open sorting waits; allowing it again sorts when a sort
+    // was asked for meanwhile.
+    void SetSortingAllowed(bool allowed);
+    bool IsSortingAllowed() const { return m_bSortingAllowed; }
+    bool IsResortPending() const { return m_bResortPending; }
+    void StoreOrderInCategory();
+    // Moves the column at `from` before `to` (header drag); false when nothing moved.
+    bool OnColumnMoved(int from, int to);
+    // Saves the columns' widths into the current profile.
+    void SaveWidths();
+
+    CLedgerwickDoc& GetDocument() const { return m_doc; }
+
+signals:
+    // The sort arrow belongs on this list column (-1: none).
+    void sortIndicatorChanged(int column, bool ascending);
+    // The columns were replaced (another profile, or the column settings).
+    void columnsRebuilt();
+
+private:
+    struct CListColumn {
+        int fieldId = 0;
+        QString caption;
+        int format = 0;
+        int width = 0;
+    };
+    struct CListRow {
+        CStockInfo* stock = nullptr;  // null: the totals row
+        std::vector<QString> texts;
+        CRowIcon icon;
+    };
+
+    void BeginReset();
+    void EndReset();
+    bool InReset() const { return m_nResetDepth > 0; }
+    void RowChanged(int row);
+    int AppendRow(CStockInfo* stock, const QString& text);
+    void RemoveRow(int row);
+    void ReindexFrom(int row);
+    void SetCellText(int row, const CStockInfo& stock, int fieldId);
+    void SetItemIcon(int row, const CStockInfo& stock);
+    void NoteContributor(CStockInfo* stock, bool listed);
+    void RebuildFieldMap();
+    void Rebuild(uint32_t hint);
+    bool IsInDocument(const CStockInfo* stock) const;
+    CColumnProfile* Profile() const;
+
+    CLedgerwickDoc& m_doc;
+    IListHost* m_pHost;
+    IListHost m_noHost;
+    std::vector<CListColumn> m_columns;
+    std::array<int, 64> m_fieldColumn{};  // field id -> list position, -1 when not shown
+    std::vector<CListRow> m_rows;
+    QHash<const CStockInfo*, int> m_rowOf;
+    int m_nTotalsRow = -1;
+    // Securities that can change a sum (cash or with lots), in the order they came.
+    std::vector<CStockInfo*> m_contributors;
+    int m_nResetDepth = 0;
+    bool m_bBatch = false;        // many rows change: one dataChanged at the end
+    bool m_bTotalsDirty = false;  // totals recomputed at the end of a batch
+    bool m_bSortingAllowed = true;
+    bool m_bResortPending = false;
+};
