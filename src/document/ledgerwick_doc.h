@@ -152,6 +152,10 @@ public:
     int64_t NewEntryTime();
     // Makes later entry times come after `entry` (used for entry times read or added).
     void NoteEntryTime(int64_t entry);
+    // Gives a transaction of the journal a new date and moves it to keep date order
+    // (after the others of that day). Nothing for a transaction not in the journal.
+    // (portfolio_journal.cpp)
+    void SetTransactionDate(CTransaction* transaction, int64_t date);
 
     // ---- Document file (doc_file.cpp, doc_password.cpp) ----------------------------
     // Writes the document to `path`; true only when the file was written. Clears the

@@ -17,6 +17,8 @@ constexpr CStringEntry kStrings[] = {
     {IDS_TIP_HEADING, "Did you know..."},
     {IDS_TIPS_FILE_MISSING, "Tips file does not exist in the prescribed directory"},
     {IDS_TIPS_FILE_TROUBLE, "Trouble reading the tips file"},
+    {IDS_ADJUST_HISTORY_FOR_SPLIT,
+     "Would you like to adjust the data in the history file(s) for the split?"},
     {IDS_UPDATE_REMINDER,
      "It has been %d days since you last ran the Software Update Wizard.  Would you like to run "
      "it now?"},
@@ -35,12 +37,15 @@ constexpr CStringEntry kStrings[] = {
     {IDS_UPDATES_STOPPED, "Updates are stopped"},
     {IDS_NO_SYMBOLS, "No symbols"},
     {IDS_NOTHING_TO_UPDATE, "Nothing to update"},
+    {IDS_INVALID_TIME, "Invalid time value entered"},
+    {IDS_TOO_MANY_SHARES, "Can not sell more shares than are held"},
     {IDS_NOT_CONNECTED, "Not connected"},
     {IDS_IDLE_HANG_UP, "Inactivity timeout; closing dial-up connection."},
     {IDS_HISTORY_WRITE_FAILED, "Can not write history file '%s'"},
     {IDS_DOCUMENT_MISSING, "'%s' does not exist; Creating new document."},
     {IDS_PURGE_FAILED, "Purge of intraday data has failed due to filesystem error"},
     {IDS_FILE_NOT_FOUND, "Error: file '%s' not found"},
+    {IDS_SPLIT_EXISTS, "A split entry already exists on this date."},
     {IDS_INVALID_PASSWORD, "Invalid user name or password;  Please try again."},
     {IDS_WORKING, "Working..."},
     // Dial-up connection states.
@@ -83,6 +88,9 @@ constexpr CStringEntry kStrings[] = {
     {IDS_RECEIVE_FAILED, "Receive data failed"},
     {IDS_NEXT_UPDATE_LONG, "Next Update: %s (%02d:%02d:%02d)"},
     {IDS_IDLE, "Idle"},
+    // Entry windows.
+    {IDS_ENTER_NUMBER, "Please enter a number."},
+    {IDS_SPLIT_RATIO_INVALID, "Please enter a split ratio whose terms are both above zero."},
 };
 
 constexpr bool IsSorted() {

@@ -52,6 +52,14 @@ inline constexpr int IDS_REQUEST_SENT = 1007;        //
 inline constexpr int IDS_RECEIVE_FAILED = 1017;      //
 inline constexpr int IDS_IDLE = 57345;               //
 
+// Portfolio entries.
+inline constexpr int IDS_ADJUST_HISTORY_FOR_SPLIT = 129;  //
+inline constexpr int IDS_INVALID_TIME = 511;              //
+inline constexpr int IDS_TOO_MANY_SHARES = 524;           //
+inline constexpr int IDS_SPLIT_EXISTS = 539;              //
+inline constexpr int IDS_ENTER_NUMBER = 61715;            // a text that is not a number
+inline constexpr int IDS_SPLIT_RATIO_INVALID = 61800;     // a term not above zero
+
 // Dial-up connection states take the ids 800 to 827 (see dial_up.cpp).
 
 // The text of `id`; "" when the table has no such id.
