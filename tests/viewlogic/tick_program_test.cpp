@@ -1,0 +1,214 @@
+// The tick engine driving the program's own document, request scheduler and network
+// state (with a scripted dial-up service and scripted quote clients): the end-of-day
+// history written at the close and the intraday files purged at the next opening,
+// "Stop" while requests run, and a dial that takes too long.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "document/ledgerwick_doc.h"
+#include "fakes/fake_dial_up.h"
+#include "fakes/fake_frame.h"
+#include "fakes/fake_quote_client.h"
+#include "quotes/network_state.h"
+#include "quotes/request_scheduler.h"
+#include "quotes/server_list.h"
+#include "tick_fakes.h"
+#include "viewlogic/tick_adapters.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The frame as the program wires it: "now", market hours, the stopped flag and the
+// pending alerts are the tick engine's.
+class CEngineFrame : public CFakeFrame {
+public:
+    int64_t GetTickTime() const override { return m_pEngine->GetTickTime(); }
+    bool IsMarketOpen() const override { return m_pEngine->IsMarketOpen(); }
+    bool AreUpdatesStopped() const override { return m_pEngine->AreUpdatesStopped(); }
+    void SetUpdatesStopped(bool stopped) override { m_pEngine->SetUpdatesStopped(stopped); }
+    void ChangePendingAlerts(int delta) override { m_pAlerts->CountAlert(delta > 0); }
+
+    CTickEngine* m_pEngine = nullptr;
+    CAlertState* m_pAlerts = nullptr;
+};
+
+class CDocumentHost : public ITickHost {
+public:
+    explicit CDocumentHost(ITickDocument& doc) : m_doc(doc) {}
+    ITickDocument* GetActiveDocument() override { return &m_doc; }
+    bool IsServerFileLoaded() const override { return true; }
+    void ShowTicker(bool) override {}
+    ITickDocument& m_doc;
+};
+
+int64_t Dec(int day, int hour, int minute, int second = 0) {
+    return LocalTime(2026, 12, day, hour, minute, second);
+}
+
+class TickProgramTest : public ::testing::Test {
+protected:
+    TickProgramTest()
+        : m_clock(Dec(14, 12, 0)),
+          m_net(m_frame, &m_dial),
+          m_factory(m_frame),
+          m_doc(m_frame),
+          m_docTick(m_doc),
+          m_netTick(m_net),
+          m_host(m_docTick),
+          m_alerts(m_frame.m_settings, m_sink),
+          m_engine(m_clock, m_host, m_netTick, m_panes, m_alerts, m_frame.m_settings) {
+        m_frame.m_pEngine = &m_engine;
+        m_frame.m_pAlerts = &m_alerts;
+        CSettings& s = m_frame.m_settings;
+        s.m_nQuoteServer = 0;
+        s.m_nMultiQuote = 0;
+        s.m_nMaxConnections = 1;
+        s.m_nAutoUpdate = 1;
+        s.m_nUpdateNoWeekends = 0;
+        CServerInfo record;
+        record.SetDefaults();
+        record.m_nId = 0;
+        record.m_strUrl = "quotes.example";
+        m_servers.AddServer(record);
+        auto scheduler = std::make_unique<CRequestScheduler>(m_doc, m_servers, &m_net, m_factory);
+        m_sched = scheduler.get();
+        m_doc.SetScheduler(std::move(scheduler));
+        m_net.SetDropRequests([this] { m_doc.StopAllRequests(); });
+        m_doc.OnNewDocument();
+    }
+    ~TickProgramTest() override {
+        m_doc.StopAllRequests();
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+    void TickAt(int64_t t) {
+        m_clock.m_tNow = t;
+        m_engine.OnTimer();
+    }
+    // Ticks once a second for `seconds`.
+    void Run(int seconds) {
+        for (int i = 0; i < seconds; ++i)
+            TickAt(m_clock.m_tNow + 1);
+    }
+    fs::path TempDir() {
+        char pattern[] = "/tmp/qvn-tick-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        return m_dir;
+    }
+
+    CEngineFrame m_frame;
+    CFakeClock m_clock;
+    CFakeDialUp m_dial;
+    CServerList m_servers;
+    CNetworkState m_net;
+    CFakeQuoteClientFactory m_factory;
+    CLedgerwickDoc m_doc;
+    CRequestScheduler* m_sched = nullptr;
+    CDocumentTickAdapter m_docTick;
+    CNetworkTickAdapter m_netTick;
+    CDocumentHost m_host;
+    CFakeStatusPanes m_panes;
+    CFakeAlertSink m_sink;
+    CAlertState m_alerts;
+    CTickEngine m_engine;
+    fs::path m_dir;
+};
+
+TEST_F(TickProgramTest, CloseWritesTheEndOfDayFileAndTheOpeningPurgesIntradayFiles) {
+    const fs::path dir = TempDir();
+    fs::create_directories(dir / "eod");
+    fs::create_directories(dir / "intraday");
+    CSettings& s = m_frame.m_settings;
+    s.m_nAutoUpdate = 2;
+    s.m_nMarketOpenHour = 9;
+    s.m_nMarketOpenMinute = 45;
+    s.m_nMarketCloseHour = 16;
+    s.m_nMarketCloseMinute = 30;
+    s.m_nAutoExport = 1;
+    s.m_nAutoExportPurgeDaily = 1;
+    s.m_strAutoExportDirEndDay = (dir / "eod").string();
+    s.m_strAutoExportDirDaily = (dir / "intraday").string();
+    CStockInfo* ibm = m_doc.GetSymbol(m_doc.AddSymbol("IBM"));
+    ibm->m_dPrice = 101.25;
+    ibm->m_tLastUpdate = Dec(14, 16, 0);
+    ibm->m_tQueuedTime = Dec(14, 16, 0);
+
+    TickAt(Dec(14, 16, 30, 59));
+    m_engine.UpdateAutoState();
+    ASSERT_TRUE(m_engine.AreUpdatesActive());
+    m_doc.StopAllRequests();
+    EXPECT_TRUE(fs::is_empty(dir / "eod"));
+    TickAt(Dec(14, 16, 31, 0));
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir / "eod"), fs::directory_iterator()), 1);
+    const fs::path eod = fs::directory_iterator(dir / "eod")->path();
+    std::ifstream in(eod);
+    std::string line, more;
+    std::getline(in, line);
+    EXPECT_NE(line.find("101.25"), std::string::npos) << line;
+    EXPECT_FALSE(std::getline(in, more));
+
+    std::ofstream(dir / "intraday" / "IBM.txt") << "old\r\n";
+    std::ofstream(dir / "intraday" / "notes.dat") << "kept\r\n";
+    TickAt(Dec(15, 9, 44, 59));
+    EXPECT_TRUE(fs::exists(dir / "intraday" / "IBM.txt"));
+    TickAt(Dec(15, 9, 45, 0));
+    EXPECT_FALSE(fs::exists(dir / "intraday" / "IBM.txt"));
+    EXPECT_TRUE(fs::exists(dir / "intraday" / "notes.dat"));
+    EXPECT_EQ(s.m_tLastPurge, Dec(15, 9, 45, 0));
+    EXPECT_FALSE(m_engine.IsEndOfDayPending());
+}
+
+TEST_F(TickProgramTest, StopCancelsRunningRequestsAndNothingIsQueuedUntilGo) {
+    m_net.StartSockets();
+    m_engine.UpdateAutoState();
+    for (const char* symbol : {"IBM", "KO", "MSFT"})
+        m_doc.AddSymbol(symbol);
+    Run(2);  // all three queued, the first started
+    ASSERT_EQ(m_sched->GetActiveCount(), 1);
+    ASSERT_EQ(m_doc.GetUpdateQueue().size(), 2u);
+    EXPECT_TRUE(m_engine.CanStop());
+
+    m_engine.OnStop();
+    EXPECT_EQ(m_sched->GetActiveCount(), 0);
+    EXPECT_TRUE(m_doc.GetUpdateQueue().empty());
+    EXPECT_EQ(m_panes.m_status.back(), "Idle");
+    Run(5);
+    EXPECT_TRUE(m_doc.GetUpdateQueue().empty());
+    EXPECT_EQ(m_factory.m_clients.size(), 1u);
+    EXPECT_EQ(m_panes.m_updates.back().text, "Updates are stopped");
+
+    m_engine.OnGo();
+    Run(2);
+    EXPECT_EQ(m_factory.m_clients.size(), 2u);
+    EXPECT_EQ(m_sched->GetActiveCount(), 1);
+}
+
+TEST_F(TickProgramTest, DialThatTakesTooLongIsAbandonedAndDialledAgain) {
+    CSettings& s = m_frame.m_settings;
+    s.m_nRasEnabled = 1;
+    s.m_strRasConnection = "Provider";
+    s.m_strRasUserName = "jo";
+    s.m_strRasPassword = "pw";
+    s.m_nRasCloseTimeout = 1;  // the give-up waits at least two minutes
+    m_engine.UpdateAutoState();
+    m_doc.AddSymbol("IBM");
+    Run(2);  // queued, start requested, dialled
+    ASSERT_EQ(m_dial.m_dials.size(), 1u);
+    EXPECT_EQ(m_panes.m_updates.back().text.rfind("Next Update: IBM", 0), 0u);
+    Run(119);
+    EXPECT_TRUE(m_dial.m_hangUps.empty());
+    Run(1);  // two whole minutes since the dial began
+    EXPECT_EQ(m_dial.m_hangUps.size(), 1u);
+    Run(5);
+    EXPECT_EQ(m_dial.m_dials.size(), 2u);
+    EXPECT_TRUE(m_factory.m_clients.empty());
+    m_dial.Progress(kDialStateConnected);
+    Run(1);
+    EXPECT_EQ(m_factory.m_clients.size(), 1u);
+}
+
+}  // namespace
