@@ -66,6 +66,7 @@ public:
     std::string m_strQuery;
     std::string m_strRequest;
     int64_t m_tLastActivity = 0;
+    int64_t m_tStarted = 0;  // when the scheduler started it; the overall limit runs from it
     int64_t m_nReceivedTotal = 0;
     bool m_bHeld = false;  // answer handling is requeueing; not finished meanwhile
 };

@@ -270,7 +270,9 @@ bool CRequestScheduler::GetUserAuth(const std::string& challenge, std::string& t
     const bool wasStopped = frame.AreUpdatesStopped();
     frame.SetUpdatesStopped(true);
     CancelRequests(nullptr);
-    EmptyQueue();
+    // What was waiting counts as tried: after a Cancel the service is not asked
+    // again (and the prompt not shown again) before the securities are due.
+    DropQueueAsAttempts();
     CCredentialsRequest request;
     request.m_strCaption = label;
     request.m_strRealm = realm;

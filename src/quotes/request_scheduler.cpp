@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* kTextTimedOut = "Request timed out.";
+// Longest a quote request may run when "inactivity_timeout" is 0, in seconds.
+constexpr int64_t kOverallLimitWithoutTimeout = 600;
 constexpr const char* kTextNoServerPrefix = "No quote server for ";
 constexpr int64_t kDefaultMinInterval = 5;  // minutes, when no record names the service
 
@@ -131,6 +133,17 @@ void CRequestScheduler::QueueDueSymbols() {
 }
 
 void CRequestScheduler::EmptyQueue() {
+    // Securities that leave the queue unasked have made no attempt: they are due
+    // again as if they had never been queued.
+    StockList& queue = m_doc.GetUpdateQueue();
+    for (CStockInfo* s : queue) {
+        s->m_bQueued = false;
+        s->m_tQueuedTime = 0;
+    }
+    queue.clear();
+}
+
+void CRequestScheduler::DropQueueAsAttempts() {
     StockList& queue = m_doc.GetUpdateQueue();
     for (CStockInfo* s : queue)
         s->m_bQueued = false;
@@ -174,23 +187,27 @@ bool CRequestScheduler::IsInCurrentCategory(const CStockInfo* stock) const {
     return stock->IsInCategory(current);
 }
 
-// Inlined: the timer runs it for every security.
+// Inlined: the timer runs it for every security. The interval runs from the last
+// attempt: the queue time of the last request, which becomes the last update time
+// when a price is read and stays the attempt's time when the request failed, timed
+// out or was cancelled (a queued security is still waiting for its attempt).
 [[gnu::always_inline]] inline int64_t CRequestScheduler::NextUpdateTime(const CStockInfo* stock,
                                                                         const CSettings& s) const {
     if (stock->m_nUpdateMode == 0)
         return 0;
     if (s.m_nUpdateCurrentCategory && !IsInCurrentCategory(stock))
         return 0;
+    const int64_t attempt = stock->m_bQueued ? 0 : stock->m_tQueuedTime;
     if (stock->m_bUnknown) {
         if (s.m_nUpdateUnknown == 0)
             return 0;
-        return stock->m_tUnknownTime + int64_t(s.m_nUpdateUnknown) * 60;
+        return std::max(stock->m_tUnknownTime, attempt) + int64_t(s.m_nUpdateUnknown) * 60;
     }
     const CServerInfo* server = ServerOf(stock);
     const int64_t minimum = server ? server->m_nMu : kDefaultMinInterval;
     const int64_t interval =
         stock->m_nUpdateMode == 1 ? stock->m_nUpdateInterval : s.m_nUpdateInterval;
-    return stock->m_tLastUpdate + std::max(interval, minimum) * 60;
+    return std::max(stock->m_tLastUpdate, attempt) + std::max(interval, minimum) * 60;
 }
 
 int64_t CRequestScheduler::GetUpdateInterval(const CStockInfo* stock) {
@@ -244,6 +261,9 @@ void CRequestScheduler::ResetUnknownSymbols() {
 // ---- Starting requests ------------------------------------------------------------
 
 bool CRequestScheduler::StartNextRequest() {
+    // Runs at every tick: a request past its overall limit ends here even when the
+    // inactivity sweep is off.
+    EndOverlongRequests();
     if (!NetworkStarted() || m_doc.GetUpdateQueue().empty())
         return false;
     if (!NetworkReady()) {
@@ -272,6 +292,7 @@ void CRequestScheduler::Start(CServerInfo& server, const StockList& stocks, bool
     request.m_bBatch = batch;
     request.m_pServer = &server;
     request.m_tLastActivity = Now();
+    request.m_tStarted = Now();
     IQuoteClient* c = client.get();
     m_active.push_back(std::move(client));
     for (CStockInfo* s : stocks) {
@@ -439,15 +460,40 @@ void CRequestScheduler::CancelRequests(const CServerInfo* server) {
         FinishRequest(c);
 }
 
+int64_t CRequestScheduler::GetOverallLimit() const {
+    const int timeout = Frame().GetSettings().m_nInactivityTimeout;
+    return timeout > 0 ? int64_t{timeout} * 10 : kOverallLimitWithoutTimeout;
+}
+
 void CRequestScheduler::TimeOutRequests(int seconds) {
     const int64_t now = Now();
+    const int64_t limit = GetOverallLimit();
     std::vector<IQuoteClient*> idle;
     for (const auto& c : m_active) {
         const CQuoteRequest& r = c->GetRequest();
-        if (!r.m_bHeld && now - r.m_tLastActivity >= seconds)
+        // A server that trickles bytes is active all the time: the overall limit
+        // ends it as well.
+        if (!r.m_bHeld && (now - r.m_tLastActivity >= seconds || now - r.m_tStarted >= limit))
             idle.push_back(c.get());
     }
     for (IQuoteClient* c : idle) {
+        Frame().SetStatusText(kTextTimedOut);
+        FinishRequest(c);
+    }
+}
+
+void CRequestScheduler::EndOverlongRequests() {
+    if (m_active.empty())
+        return;
+    const int64_t now = Now();
+    const int64_t limit = GetOverallLimit();
+    std::vector<IQuoteClient*> overdue;
+    for (const auto& c : m_active) {
+        const CQuoteRequest& r = c->GetRequest();
+        if (!r.m_bHeld && now - r.m_tStarted >= limit)
+            overdue.push_back(c.get());
+    }
+    for (IQuoteClient* c : overdue) {
         Frame().SetStatusText(kTextTimedOut);
         FinishRequest(c);
     }

@@ -54,7 +54,7 @@ public:
     void QueueSymbols(const StockList& stocks);
     void QueueAllSymbols();
     void QueueDueSymbols();
-    // Empties the queue (stop, idle hang-up).
+    // Empties the queue (stop, idle hang-up); what leaves it unasked is due as before.
     void EmptyQueue();
     int FindQueuedSymbol(const CStockInfo* stock) const;
 
@@ -68,7 +68,12 @@ public:
     // held by answer handling.
     bool FinishRequest(IQuoteClient* client);
     void CancelRequests(const CServerInfo* server) override;
+    // Ends requests idle for `seconds`, and requests that have run longer than the
+    // overall limit, with "Request timed out.".
     void TimeOutRequests(int seconds);
+    // Seconds a request may run at most, however active it is: ten times
+    // "inactivity_timeout", or ten minutes when that is 0.
+    int64_t GetOverallLimit() const;
     void PurgeFinishedRequests(int minAgeSeconds) override;
     void ForgetSecurities() override;
 
@@ -111,6 +116,11 @@ private:
     void Start(CServerInfo& server, const StockList& stocks, bool batch);
     int MaxConnections() const;
     void ClearUpdatingFlags(CQuoteRequest& request);
+    // Ends requests past the overall limit (also while the inactivity sweep is off).
+    void EndOverlongRequests();
+    // Empties the queue keeping each security's queue time as an attempt, so what a
+    // cancelled prompt dropped is not due again at once.
+    void DropQueueAsAttempts();
 
     // Answer handling.
     struct Answer;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,11 +81,15 @@ protected:
         return s;
     }
     // Timer ticks (one request start each) with the event loop running between them,
-    // until nothing is queued or running any more.
+    // until nothing is queued or running any more. The clock moves one second per
+    // 50 ms, so a slow run stays far inside the requests' overall limit.
     bool RunRequests(int timeoutMs = 5000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const int64_t base = m_frame.m_tTick;
         return PumpUntil(
             [&] {
-                ++m_frame.m_tTick;
+                m_frame.m_tTick = base + 1 + elapsed.elapsed() / 50;
                 m_doc.StartNextRequest();
                 return m_doc.GetUpdateQueue().empty() && m_pSched->GetActiveCount() == 0;
             },

@@ -280,3 +280,91 @@ TEST_F(AnswerTest, SecurityDeletedDuringAPromptIsNotQueuedAgain) {
 }
 
 }  // namespace
+
+// How a request ends, for the due-time table below.
+enum class EEnd { kFailed, kTimedOut, kPromptCancelled, kNotFound, kTrickling };
+
+TEST_F(AnswerTest, AnAttemptThatGetsNoPriceIsNotDueAgainBeforeItsInterval) {
+    struct Case {
+        const char* what;
+        EEnd end;
+        bool unknown;      // the security is marked unknown; "update_unknown" is 10
+        int64_t interval;  // seconds from the attempt until it is due again
+    };
+    const Case cases[] = {
+        {"request failed", EEnd::kFailed, false, 15 * 60},
+        {"request timed out", EEnd::kTimedOut, false, 15 * 60},
+        {"credentials prompt cancelled", EEnd::kPromptCancelled, false, 15 * 60},
+        {"page not found", EEnd::kNotFound, false, 15 * 60},
+        {"trickling past the overall limit", EEnd::kTrickling, false, 15 * 60},
+        {"unknown security, request failed", EEnd::kFailed, true, 10 * 60},
+        {"unknown security, prompt cancelled", EEnd::kPromptCancelled, true, 10 * 60},
+    };
+    m_frame.m_settings.m_nUpdateUnknown = 10;
+    m_frame.m_settings.m_nInactivityTimeout = 60;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_frame.m_bUpdatesStopped = false;
+        CStockInfo* s = Add("S" + std::to_string(n++));
+        s->m_tLastUpdate = 0;  // long overdue
+        s->m_bUnknown = c.unknown;
+        s->m_tUnknownTime = 0;
+        const size_t clients = m_factory.m_clients.size();
+        Tick();  // queued as due
+        Tick();  // started
+        ASSERT_EQ(m_factory.m_clients.size(), clients + 1);
+        CFakeQuoteClient* client = m_factory.Last();
+        const int64_t attempt = s->m_tQueuedTime;
+        switch (c.end) {
+            case EEnd::kFailed:
+                client->Fail();
+                break;
+            case EEnd::kTimedOut:
+                m_frame.m_tTick += 60;
+                m_doc.TimeOutRequests(60);
+                break;
+            case EEnd::kPromptCancelled:
+                m_prompt.m_answer = nullptr;
+                client->Answer(Page("401 Unauthorized", "WWW-Authenticate: Basic realm=q"));
+                m_frame.m_bUpdatesStopped = false;  // the user starts updates again
+                break;
+            case EEnd::kNotFound:
+                client->Answer(Page("404 Not Found"));
+                break;
+            case EEnd::kTrickling:
+                // A byte now and then keeps it active until ten times the time-out.
+                for (int i = 0; i < 20 && m_sched->GetActiveCount() > 0; ++i) {
+                    m_frame.m_tTick += 30;
+                    client->GetRequest().m_tLastActivity = m_frame.m_tTick;
+                    m_doc.TimeOutRequests(60);
+                }
+                EXPECT_EQ(m_frame.m_tTick - attempt, 1 + 600);  // started a tick after queuing
+                break;
+        }
+        ASSERT_EQ(m_sched->GetActiveCount(), 0);
+        ASSERT_FALSE(s->m_bRequestInProgress);
+        m_frame.m_tTick = attempt + c.interval - 2;
+        Tick();
+        EXPECT_EQ(m_factory.m_clients.size(), clients + 1);
+        EXPECT_EQ(Queue(), "");
+        EXPECT_EQ(m_sched->GetNextUpdateTime(s), attempt + c.interval);
+        Tick();
+        EXPECT_EQ(Queue(), s->m_strSymbol);  // due from the attempt on
+        m_sched->EmptyQueue();
+        s->m_nUpdateMode = 0;
+    }
+}
+
+TEST_F(AnswerTest, SecuritiesDroppedUnaskedByAStopAreDueAsBefore) {
+    CStockInfo* a = Add("A");
+    CStockInfo* b = Add("B");
+    m_doc.QueueSymbol(a);
+    m_doc.QueueSymbol(b);
+    Step();  // A runs, B waits
+    m_frame.m_tTick += 5;
+    m_doc.StopAllRequests();
+    // A was asked: its interval runs from that attempt; B never was.
+    EXPECT_GT(m_sched->GetNextUpdateTime(a), m_frame.m_tTick);
+    EXPECT_EQ(m_sched->GetNextUpdateTime(b), b->m_tLastUpdate + 15 * 60);
+}

@@ -363,3 +363,30 @@ TEST_F(SchedulerTest, EmptyingTheDocumentDropsRequestsAndQueue) {
 }
 
 }  // namespace
+
+TEST_F(SchedulerTest, EveryRequestEndsAtItsOverallLimitEvenWithoutTheIdleSweep) {
+    struct Case {
+        int inactivityTimeout;
+        int64_t limit;
+    };
+    for (const Case c : {Case{60, 600}, Case{5, 50}, Case{0, 600}}) {
+        SCOPED_TRACE(c.inactivityTimeout);
+        m_frame.m_settings.m_nInactivityTimeout = c.inactivityTimeout;
+        EXPECT_EQ(m_sched->GetOverallLimit(), c.limit);
+        CStockInfo* a = Add("A" + std::to_string(c.inactivityTimeout));
+        m_doc.QueueSymbol(a);
+        Step();
+        ASSERT_EQ(m_sched->GetActiveCount(), 1);
+        CFakeQuoteClient* client = m_factory.Last();
+        const int64_t start = m_frame.m_tTick;
+        // Active every second, so the idle sweep never ends it; only the tick's own
+        // steps run (with a time-out of 0 the idle sweep is not run at all).
+        while (m_sched->GetActiveCount() > 0 && m_frame.m_tTick - start < 2 * c.limit) {
+            client->GetRequest().m_tLastActivity = m_frame.m_tTick;
+            Step();
+        }
+        EXPECT_EQ(m_frame.m_tTick - start, c.limit);
+        EXPECT_EQ(m_frame.m_statusTexts.back(), "Request timed out.");
+        EXPECT_FALSE(a->m_bRequestInProgress);
+    }
+}
