@@ -66,8 +66,32 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+std::string ResolveFileLinks(const std::string& start) {
+    std::string path = start;
+    // As many links as the system follows in one path.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<size_t>(n));
+        if (target[0] != '/') {
+            const size_t slash = path.rfind('/');
+            target =
+                (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+        path = target;
+    }
+    return path;
+}
+
+bool WriteFileAtomically(const std::string& linkPath, std::string_view data, std::string& error) {
     static std::atomic<unsigned> counter{0};
+    // Through a symbolic link the target is replaced, and the link kept.
+    const std::string path = ResolveFileLinks(linkPath);
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
@@ -133,4 +157,134 @@ bool AppendToFile(const std::string& path, std::string_view data, std::string& e
     if (!ok)
         error = Reason(err);
     return ok;
+}
+
+namespace {
+
+// The open file and its last line, for WriteLastLine.
+struct CLastLine {
+    int fd = -1;
+    bool ended = true;   // the file ends with a line feed (or is empty)
+    bool known = false;  // the last line was found within the tail that was read
+    uint64_t start = 0;  // offset of the last line
+    std::string text;    // the last line without its line end
+};
+
+// How much of a file's end is read to find its last line: far more than a line.
+constexpr uint64_t kTailBytes = 4096;
+
+bool ReadAt(int fd, char* out, size_t size, uint64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool WriteAt(int fd, std::string_view data, uint64_t offset) {
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool OpenLastLine(const std::string& path, CLastLine& last, std::string& error) {
+    last.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (last.fd < 0) {
+        error = Reason(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool stated = ::fstat(last.fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        error = stated ? "not a regular file" : Reason(errno);
+        ::close(last.fd);
+        last.fd = -1;
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    last.start = size;
+    last.known = false;
+    last.ended = true;
+    if (size == 0)
+        return true;
+    const uint64_t from = size > kTailBytes ? size - kTailBytes : 0;
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    if (!ReadAt(last.fd, tail.data(), tail.size(), from)) {
+        error = "the file could not be read";
+        ::close(last.fd);
+        last.fd = -1;
+        return false;
+    }
+    last.ended = tail.back() == '\n';
+    std::string_view body(tail);
+    if (last.ended)
+        body.remove_suffix(1);
+    const size_t feed = body.rfind('\n');
+    if (feed == std::string_view::npos && from > 0)
+        return true;  // a last line longer than the tail: never replaced
+    const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+    last.start = from + begin;
+    std::string_view text = body.substr(begin);
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    last.text.assign(text);
+    last.known = true;
+    return true;
+}
+
+bool FinishLastLine(CLastLine& last, std::string_view line, bool replace, std::string& error) {
+    struct stat st {};
+    bool ok = ::fstat(last.fd, &st) == 0;
+    const uint64_t size = ok ? static_cast<uint64_t>(st.st_size) : 0;
+    if (ok && replace) {
+        // The new line over the old one, then the file cut after it.
+        const uint64_t end = last.start + line.size();
+        ok = WriteAt(last.fd, line, last.start) &&
+             (end >= size || ::ftruncate(last.fd, static_cast<off_t>(end)) == 0);
+    } else if (ok) {
+        std::string text;
+        if (!last.ended)
+            text = "\r\n";
+        text += line;
+        ok = WriteAt(last.fd, text, size);
+    }
+    int err = ok ? 0 : errno;
+    if (::close(last.fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    last.fd = -1;
+    if (!ok)
+        error = Reason(err);
+    return ok;
+}
+
+}  // namespace
+
+bool WriteLastLine(const std::string& path, std::string_view line,
+                   const std::function<bool(std::string_view)>& replaceLast, bool& replaced,
+                   std::string& error) {
+    CLastLine last;
+    replaced = false;
+    if (!OpenLastLine(path, last, error))
+        return false;
+    const bool replace = last.known && replaceLast(std::string_view(last.text));
+    if (!FinishLastLine(last, line, replace, error))
+        return false;
+    replaced = replace;
+    return true;
 }

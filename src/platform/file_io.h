@@ -3,6 +3,7 @@
 // failure at any point leaves the old file as it was.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,24 @@
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
 
 // Replaces (or creates) `path` with `data`. An existing file keeps its permissions; a
-// new one gets the usual mode for new files. False, with `error` set and the old file
-// untouched, when anything fails.
+// new one gets the usual mode for new files. A symbolic link stays a link: the file it
+// leads to is the one replaced, beside itself. False, with `error` set and the old
+// file untouched, when anything fails.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+
+// The file a path names once the symbolic links of its last part are followed (a
+// link that leads nowhere yet gives where it leads). The path itself when it is no
+// link; relative link targets are taken beside the link.
+std::string ResolveFileLinks(const std::string& path);
+
+// Writes one line at the end of `path` (created when missing) through one open of the
+// file, reading only its tail: when `replaceLast` accepts the file's last line (given
+// without its line end), that line is overwritten by `line` and the file cut after it;
+// otherwise `line` is appended, after a line end when the last line has none.
+// `replaced` tells which was done. False (with `error`) on any failure.
+bool WriteLastLine(const std::string& path, std::string_view line,
+                   const std::function<bool(std::string_view)>& replaceLast, bool& replaced,
+                   std::string& error);
 
 // Appends to `path`, creating it when missing. False (with `error`) on any failure.
 bool AppendToFile(const std::string& path, std::string_view data, std::string& error);
