@@ -43,6 +43,31 @@ std::string Normal(const std::string& path) {
     return s;
 }
 
+// The first field of a history line (blanks and TABs before it skipped).
+std::string_view FirstHistoryField(std::string_view line) {
+    const size_t begin = line.find_first_not_of(kHistoryDelimiters);
+    if (begin == std::string_view::npos)
+        return {};
+    const size_t end = line.find_first_of(std::string_view("\t \r\n"), begin);
+    return line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+// The local midnight after the day that starts at `dayStart`.
+int64_t NextDayOf(int64_t dayStart) {
+    std::tm tm{};
+    int64_t next = dayStart + 86400;
+    if (ToLocalTm(dayStart, tm)) {
+        tm.tm_mday += 1;
+        tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+        MakeLocalTime(tm, next);
+    }
+    return next;
+}
+
+constexpr const char* kTextSharedFolder =
+    "History is not logged: the intraday and end-of-day history directories are the same "
+    "folder ('%s')";
+
 bool IsMissing(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
@@ -90,8 +115,23 @@ bool CLedgerwickDoc::LoadEndOfDayCache(CStockInfo& stock, const std::string& pat
     return IsMissing(path);
 }
 
+bool CLedgerwickDoc::RefuseSharedHistoryFolder() {
+    const std::string intraday = GetIntradayDirectory();
+    const std::string endOfDay = GetEndOfDayDirectory();
+    // The daily purge empties the intraday folder: a shared one would take the
+    // end-of-day files with it, and the two kinds of lines would mix in one file.
+    const bool shared =
+        !intraday.empty() && !endOfDay.empty() && Normal(intraday) == Normal(endOfDay);
+    if (shared && !m_bSharedFolderShown)
+        m_frame.SetStatusText(FormatStringText(kTextSharedFolder, {Normal(intraday)}));
+    m_bSharedFolderShown = shared;
+    return shared;
+}
+
 void CLedgerwickDoc::AppendIntradayHistory(CStockInfo& stock) {
     if (!IsLogged(Settings(), stock, false) || !m_frame.IsMarketOpen())
+        return;
+    if (RefuseSharedHistoryFolder())
         return;
     if (stock.m_strIntradayFile.empty())
         stock.m_strIntradayFile = DefaultHistoryFileName(stock);
@@ -110,9 +150,18 @@ void CLedgerwickDoc::AppendIntradayHistory(CStockInfo& stock) {
 
 void CLedgerwickDoc::WriteEndOfDayHistory() {
     const CSettings& s = Settings();
-    if (!s.m_nAutoExport)
+    if (!s.m_nAutoExport || RefuseSharedHistoryFolder())
         return;
     const std::string directory = GetEndOfDayDirectory();
+    // Today, worked out once for the whole close: its date as the lines write it, and
+    // its bounds for the caches.
+    const int64_t now = m_frame.GetTickTime();
+    const std::string today = CStockInfo::FormatDate(now);
+    const int64_t dayStart = DayOf(now);
+    const int64_t dayEnd = NextDayOf(dayStart);
+    const auto isToday = [&today](std::string_view line) {
+        return !today.empty() && FirstHistoryField(line) == today;
+    };
     for (CStockInfo* stock : m_securities) {
         if (stock->GetType() == kTypeCash || !IsLogged(s, *stock, true))
             continue;
@@ -122,24 +171,26 @@ void CLedgerwickDoc::WriteEndOfDayHistory() {
         const std::string path = HistoryFilePath(directory, stock->m_strEndOfDayFile);
         if (stock->m_dPrice == 0)
             continue;
-        // The file is rewritten with today's record in place of one written earlier
-        // today, so writing at the close and again on exit leaves one line.
-        HistoryList records;
+        // One line a day: a line written earlier today (at the close, then on exit) is
+        // replaced. Only the file's last line is looked at, and nothing before it is
+        // ever written again.
+        const std::string line = MakeRecordLine(*stock, m_historyFormat);
+        const bool lineIsToday = isToday(line);
+        bool replaced = false;
+        std::string error;
         if (directory.empty() ||
-            (!ReadHistoryFile(path, records, kHistoryDelimiters, true) && !IsMissing(path))) {
+            !WriteLastLine(
+                path, line, [&](std::string_view last) { return lineIsToday && isToday(last); },
+                replaced, error)) {
             m_frame.SetStatusText(CannotWrite(path));
             continue;
         }
-        const int64_t day = DayOf(stock->m_tLastUpdate);
-        for (HistoryList* list : {&records, &stock->m_endOfDay}) {
-            if (list == &stock->m_endOfDay && list->empty())
-                continue;
-            std::erase_if(*list, [day](const auto& r) { return DayOf(r->m_tTime) == day; });
-            CStockInfo::InsertHistoryRecord(*list, stock->MakeHistoryRecord());
-        }
-        if (!WriteHistoryFile(path, records, nullptr, true)) {
-            m_frame.SetStatusText(CannotWrite(path));
-        }
+        HistoryList& cache = stock->m_endOfDay;
+        if (cache.empty())
+            continue;
+        if (replaced && cache.back()->m_tTime >= dayStart && cache.back()->m_tTime < dayEnd)
+            cache.pop_back();
+        CStockInfo::InsertHistoryRecord(cache, stock->MakeHistoryRecord());
     }
 }
 

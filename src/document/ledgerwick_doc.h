@@ -339,6 +339,10 @@ private:
     std::string MakeHistoryLines(const HistoryList& records, const CExportFormat& format);
     // Whether the purge's failure has been shown since the last purge that worked.
     bool m_bPurgeFailureShown = false;
+    // True (and said once, until they differ again) when the two history directories
+    // are one folder: the writers then log nothing.
+    bool RefuseSharedHistoryFolder();
+    bool m_bSharedFolderShown = false;
 
     // Export formats: the seven built-in ones and the history line format.
     std::vector<std::unique_ptr<CExportFormat>> m_exportFormats;

@@ -130,6 +130,101 @@ TEST_F(HistoryTest, EndOfDayWriterReplacesTodaysRecord) {
               "05/06/97\t14:30\t13.0000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n");
 }
 
+// The close adds today's line and, written again the same day, replaces only that
+// last line: every other byte of the file stays as it was.
+TEST_F(HistoryTest, EndOfDayTouchesNothingButTodaysLastLine) {
+    const std::string kToday =
+        "05/06/97\t14:30\t12.5000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        int64_t quoteTime;
+        std::string after;
+    };
+    const std::string old = "05/05/97\t16:00\t11.123456\t11\t11\t100\t11\t0\t0\r\n";
+    const Case cases[] = {
+        {"empty file", "", Local(1997, 5, 6, 14, 30), kToday},
+        {"header and unreadable lines kept", "Date\tTime\tPrice\r\n\r\nshort line\r\n" + old,
+         Local(1997, 5, 6, 14, 30), "Date\tTime\tPrice\r\n\r\nshort line\r\n" + old + kToday},
+        {"earlier lines of today kept, the last replaced",
+         "05/06/97\t10:00\t1\t1\t1\t1\t1\t1\t1\r\n05/06/97\t12:00\t2\t2\t2\t2\t2\t2\t2\n",
+         Local(1997, 5, 6, 14, 30), "05/06/97\t10:00\t1\t1\t1\t1\t1\t1\t1\r\n" + kToday},
+        {"a longer last line of today cut to the new one",
+         old + "05/06/97\t12:00\t2.00000000000000\t2\t2\t2\t2\t2\t2\tand more\r\n",
+         Local(1997, 5, 6, 14, 30), old + kToday},
+        {"a last line without its line end", "05/05/97\t16:00\t1\t1\t1\t1",
+         Local(1997, 5, 6, 14, 30), "05/05/97\t16:00\t1\t1\t1\t1\r\n" + kToday},
+        {"a quote of an earlier day never replaces that day's line", old, Local(1997, 5, 5, 15, 0),
+         old + "05/05/97\t15:00\t12.5000\t12.7500\t12.2500\t150000\t12.3750\t12.5000\t12.6250\r\n"},
+    };
+    for (const auto& c : cases) {
+        Put(m_endOfDay + "IBM.txt", c.before);
+        Ibm().m_tLastUpdate = c.quoteTime;
+        m_doc.WriteEndOfDayHistory();
+        EXPECT_EQ(Read(m_endOfDay + "IBM.txt"), c.after) << c.what;
+    }
+    EXPECT_TRUE(m_frame.m_statusTexts.empty());
+}
+
+TEST_F(HistoryTest, EndOfDayKeepsALoadedCacheInStepWithTheFile) {
+    Put(m_endOfDay + "IBM.txt", "05/05/97\t16:00\t11\t11\t11\t100\t11\t0\t0\r\n");
+    ASSERT_TRUE(
+        m_doc.ReadHistoryFile(m_endOfDay + "IBM.txt", Ibm().m_endOfDay, kHistoryDelimiters, true));
+    m_doc.WriteEndOfDayHistory();
+    Ibm().m_dPrice = 13;
+    m_doc.WriteEndOfDayHistory();
+    HistoryList fromFile;
+    ASSERT_TRUE(m_doc.ReadHistoryFile(m_endOfDay + "IBM.txt", fromFile, kHistoryDelimiters, true));
+    ASSERT_EQ(Ibm().m_endOfDay.size(), 2u);
+    ASSERT_EQ(fromFile.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Ibm().m_endOfDay[i]->m_tTime, fromFile[i]->m_tTime);
+        EXPECT_EQ(Ibm().m_endOfDay[i]->m_dPrice, fromFile[i]->m_dPrice);
+    }
+    EXPECT_EQ(fromFile[1]->m_dPrice, 13);
+}
+
+// Through a symbolic link the close writes the file the link leads to.
+TEST_F(HistoryTest, EndOfDayWritesThroughALinkedFile) {
+    Put(m_dir + "/real.txt", "05/05/97\t16:00\t11\t11\t11\t100\t11\t0\t0\r\n");
+    fs::create_symlink(m_dir + "/real.txt", m_endOfDay + "IBM.txt");
+    m_doc.WriteEndOfDayHistory();
+    EXPECT_TRUE(fs::is_symlink(m_endOfDay + "IBM.txt"));
+    EXPECT_EQ(Read(m_dir + "/real.txt"),
+              "05/05/97\t16:00\t11\t11\t11\t100\t11\t0\t0\r\n" + std::string(kQuoteLine));
+}
+
+// With both history directories one folder the writers log nothing and say so once.
+TEST_F(HistoryTest, WritersRefuseWhenBothDirectoriesAreOneFolder) {
+    struct Case {
+        const char* what;
+        std::string endOfDay;
+    };
+    const Case cases[] = {
+        {"the same text", m_dir + "/intraday"},
+        {"another spelling", m_dir + "/./endofday/../intraday/"},
+    };
+    for (const auto& c : cases) {
+        CLedgerwickDoc doc(m_frame);
+        doc.OnNewDocument();
+        CStockInfo& s = *doc.GetSymbol(doc.AddSymbol("IBM"));
+        s.CopyFrom(Ibm());
+        m_frame.m_statusTexts.clear();
+        m_frame.m_settings.m_strAutoExportDirEndDay = c.endOfDay;
+        for (int i = 0; i < 2; ++i) {
+            doc.AppendIntradayHistory(s);
+            doc.WriteEndOfDayHistory();
+        }
+        EXPECT_FALSE(fs::exists(m_intraday + "IBM.txt")) << c.what;
+        ASSERT_EQ(m_frame.m_statusTexts.size(), 1u) << c.what;
+        EXPECT_EQ(m_frame.m_statusTexts[0],
+                  "History is not logged: the intraday and end-of-day history directories are "
+                  "the same folder ('" +
+                      m_dir + "/intraday')")
+            << c.what;
+    }
+}
+
 TEST_F(HistoryTest, EndOfDaySkipsCashAndUnloggedSecurities) {
     CStockInfo& cash = Quote("@CASH");
     Ibm().m_bHistoryOverride = true;
