@@ -60,6 +60,18 @@ inline constexpr int IDS_SPLIT_EXISTS = 539;              //
 inline constexpr int IDS_ENTER_NUMBER = 61715;            // a text that is not a number
 inline constexpr int IDS_SPLIT_RATIO_INVALID = 61800;     // a term not above zero
 
+// Security list commands.
+inline constexpr int IDS_CONFIRM_DELETE = 130;            //
+inline constexpr int IDS_CONFIRM_RENAME = 132;            //
+inline constexpr int IDS_DEFINE_HISTORY_RANGE = 198;      //
+inline constexpr int IDS_HISTORY_FILE_FOR = 204;          // %s kind, %s symbol
+inline constexpr int IDS_DELETE_HISTORY_FILES = 214;      //
+inline constexpr int IDS_SEARCH_NOT_FOUND = 510;          //
+inline constexpr int IDS_EMPTY_SYMBOL = 2201;             //
+inline constexpr int IDS_SYMBOL_EXISTS = 2202;            // %s symbol
+inline constexpr int IDS_HISTORY_RENAME_FAILED = 2203;    // %s old name, %s new name
+inline constexpr int IDS_HISTORY_ADDRESS_REFUSED = 2204;  //
+
 // Dial-up connection states take the ids 800 to 827 (see dial_up.cpp).
 
 // The text of `id`; "" when the table has no such id.
