@@ -34,7 +34,7 @@ TEST(StringTable, IdsGiveTheirExactTexts) {
 }
 
 TEST(StringTable, UnknownIdsGiveEmptyText) {
-    for (int id : {0, -1, 1, 132, 134, 823 + 100, 1004, 57344, 57346, 99999})
+    for (int id : {0, -1, 1, 134, 136, 823 + 100, 1004, 57344, 57346, 99999})
         EXPECT_STREQ(LoadStringId(id), "") << id;
     EXPECT_EQ(FormatStringId(1004, {"x"}), "");
 }
