@@ -22,6 +22,7 @@
 #include "platform/secret_box.h"
 #include "quotes/builtin_servers.h"
 #include "quotes/net/client.h"
+#include "quotes/net/inet_curl.h"
 #include "quotes/net/nm_dial_up.h"
 #include "quotes/network_state.h"
 #include "quotes/request_scheduler.h"
@@ -101,12 +102,13 @@ bool CAppFrame::Start(const std::string& path) {
     m_pStore = std::make_unique<CQtSettingsStore>();
     if (auto box = CSecretBox::FromKeyFile(CQtSettingsStore::SecretKeyPath()))
         m_pSecrets = std::make_unique<CSecretBox>(*box);
-    InitServerList(m_servers, /*internetLibraryLoaded=*/false);
+    InitServerList(m_servers, IsInternetLibraryLoaded());
     m_pLoader =
         std::make_unique<CSettingsLoader>(*m_pStore, m_settings, m_servers, m_pSecrets.get());
     m_pLoader->SetTimeZone(ReadTimeZone(m_tTick));
     m_pLoader->LoadSettings();
-    CServerFile::LoadServerParameters(ServerFileDirectories(), m_servers, false, m_serverFile,
+    CServerFile::LoadServerParameters(ServerFileDirectories(), m_servers, IsInternetLibraryLoaded(),
+                                      m_serverFile,
                                       [this](const std::string& t) { SetStatusText(t); });
     m_pLoader->ApplyServerSettings();
 

@@ -258,7 +258,7 @@ TEST_F(ClientTest, SecureAndLoginServices) {
     auto secure = Start({Add("IBM")}, false);
     EXPECT_EQ(failures, std::vector<int>{kProgressConnectFailed});
     EXPECT_EQ(frame.m_statusTexts.back(),
-              "Secure quote servers are not supported; Yahoo! cannot be used.");
+              "Secure connections are not available; Yahoo! cannot be used.");
     EXPECT_EQ(sim.GetRequestCount(), 0u);
 
     // A login query replaces the quote query and marks the service busy until the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_inet_transport.h"
+
 #include <string>
 #include <vector>
 
@@ -203,12 +205,20 @@ TEST_F(HttpClientTest, RefusedConnectionAndSecureRequestFailToConnect) {
     ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
     EXPECT_EQ(m_states, (std::vector<int>{0, CHttpClient::kStateConnectFailed}));
 
+    // An https request goes to the secure path's transport, never to the socket.
     m_states.clear();
     ASSERT_TRUE(m_sim.SetRefusing(false));
+    auto transport = std::make_shared<CFakeInetTransport>();
+    CFakeExchangeScript refused;
+    refused.outcome.kind = CInetOutcome::kConnectFailed;
+    transport->Push(refused);
+    m_client.SetInetTransport(transport);
     ASSERT_TRUE(m_client.SetURL("https://secure.test/x", 0));
     m_client.SendRequest();
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
     EXPECT_EQ(m_states, (std::vector<int>{CHttpClient::kStateConnectFailed}));
     EXPECT_EQ(m_sim.GetRequestCount(), 0u);
+    EXPECT_EQ(transport->Seen().at(0).url, "https://secure.test/x?");
 }
 
 TEST_F(HttpClientTest, StalledAnswerWaitsForTheOwnerAndStopEndsIt) {

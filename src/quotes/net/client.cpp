@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "quotes/http_answer.h"
+#include "quotes/net/inet_notify_wnd.h"
 #include "quotes/net/net_common.h"
 
 CClient::CClient(IFrame& frame, IQuoteClientEvents& events, QObject* parent)
@@ -40,6 +41,8 @@ void CClient::Close() {
     if (m_request.m_pServer != nullptr)
         m_request.m_pServer->m_nBusy = 0;
     ++m_nRequestNumber;
+    if (m_pInet)
+        m_pInet->CloseRequests();
     m_lookup.Cancel();
     DropSocket();
     m_phase = Phase::kDone;
@@ -73,11 +76,7 @@ void CClient::StartRequest() {
         return;
     }
     if (m_request.m_pServer->m_nSec) {
-        // The secure path is not part of this build: fail clearly instead of waiting.
-        m_frame.SetStatusText("Secure quote servers are not supported; " +
-                              m_request.m_pServer->m_strName + " cannot be used.");
-        Close();
-        m_events.OnRequestFailed(*this, kProgressConnectFailed);
+        StartSecure();
         return;
     }
     if (!m_request.Build(settings, m_frame.GetVersionText(), m_frame.GetOsName()) ||

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/frame.h"
@@ -18,6 +19,9 @@
 #include "quotes/quote_client.h"
 
 class QTcpSocket;
+class CInetNotifyWnd;
+class IInetTransport;
+struct CInetResult;
 
 class CClient : public QObject, public IQuoteClient {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
 
     void StartRequest() override;
     void Close() override;
+    bool IsRequestRunning() const override;
+    // The transport of secure services (inet_quote_client.cpp); null: none, so their
+    // requests fail.
+    void SetInetTransport(std::shared_ptr<IInetTransport> transport);
 
     bool GetStatusCode(int& code) const;
     bool GetHeaderValue(const std::string& name, std::string& value) const;
@@ -48,6 +56,9 @@ private:
     void OnError(QAbstractSocket::SocketError error);
     bool ReadAvailable(int64_t& count);
     void DropSocket();
+    // The secure path (inet_quote_client.cpp).
+    void StartSecure();
+    void OnSecureComplete(CInetResult& result);
 
     using Phase = CRequestPhase;
 
@@ -60,16 +71,20 @@ private:
     int64_t m_nWritten = 0;
     std::string m_buffer;
     std::vector<std::string> m_statusLines;  // status line and headers of the answer
+    std::shared_ptr<IInetTransport> m_inetTransport;
+    std::unique_ptr<CInetNotifyWnd> m_pInet;
 };
 
 // Creates CClient objects for the scheduler.
 class CClientFactory : public IQuoteClientFactory {
 public:
-    explicit CClientFactory(IFrame& frame) : m_frame(frame) {}
-    std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientEvents& events) override {
-        return std::make_unique<CClient>(m_frame, events);
-    }
+    // Secure services go through libcurl with the system's certificates unless
+    // SetInetTransport names another transport.
+    explicit CClientFactory(IFrame& frame);
+    std::unique_ptr<IQuoteClient> CreateClient(IQuoteClientEvents& events) override;
+    void SetInetTransport(std::shared_ptr<IInetTransport> transport);
 
 private:
     IFrame& m_frame;
+    std::shared_ptr<IInetTransport> m_inetTransport;
 };

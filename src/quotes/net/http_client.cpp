@@ -10,6 +10,7 @@
 
 #include "document/parse_helpers.h"
 #include "quotes/http_answer.h"
+#include "quotes/net/inet_notify_wnd.h"
 #include "quotes/net/net_common.h"
 
 CHttpClient::CHttpClient(QObject* parent) : QObject(parent), m_lookup(this) {}
@@ -68,6 +69,8 @@ void CHttpClient::FreeAnswer() {
 }
 
 void CHttpClient::Stop() {
+    if (m_pInet)
+        m_pInet->CloseRequests();
     ++m_nRequestNumber;
     m_lookup.Cancel();
     DropSocket();
@@ -83,10 +86,7 @@ void CHttpClient::SendRequest() {
     m_lines.clear();
     m_nWritten = 0;
     if (m_bSecure) {
-        // The secure path is not part of this build: say so instead of hanging.
-        NetTrace("Secure connections are not available; no request sent to " + m_strHost);
-        m_phase = Phase::kDone;
-        Notify(kStateConnectFailed, 0);
+        SendSecure();
         return;
     }
     const bool proxy = !m_strProxyHost.empty() && m_nProxyPort != 0;
@@ -254,6 +254,12 @@ void CHttpClient::OnError(QAbstractSocket::SocketError error) {
 }
 
 bool CHttpClient::GetStatusCode(int& code) const {
+    if (m_bSecure) {
+        if (m_nInetStatus < 0)
+            return false;
+        code = m_nInetStatus;
+        return true;
+    }
     return GetHttpStatusCode(m_lines, code);
 }
 
@@ -276,7 +282,9 @@ int CHttpClient::FindLine(const std::string& text, bool exact, int start) const 
 
 std::string CHttpClient::GetHeaderValue(const std::string& name) const {
     std::string value;
-    if (m_bHasBuffer) {
+    if (m_bSecure) {
+        FindHeaderInBuffer(m_inetHeaders, name, value);
+    } else if (m_bHasBuffer) {
         FindHeaderInBuffer(m_buffer, name, value);
     } else if (!m_lines.empty()) {
         // After the split the buffer is gone; the lines hold the same header block.

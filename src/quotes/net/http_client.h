@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "quotes/net/net_common.h"
 
 class QTcpSocket;
+class CInetNotifyWnd;
+class IInetTransport;
+struct CInetResult;
 
 class CHttpClient : public QObject {
     Q_OBJECT
@@ -54,6 +58,9 @@ public:
     // 1 to 65535.
     bool SetURL(const std::string& url, int method);
     void SetRawBody(bool wanted) { m_bRawBodyWanted = wanted; }
+    // The transport of https requests (inet_http_client.cpp); unset: libcurl with the
+    // system's certificates.
+    void SetInetTransport(std::shared_ptr<IInetTransport> transport);
     // Starts the request; the owner hears state 0 and what follows.
     void SendRequest();
     // Aborts: closes the socket, cancels a pending lookup and frees the answer. No
@@ -112,6 +119,9 @@ private:
     void Finish(int state);
     void DropSocket();
     void FreeAnswer();
+    // The secure path (inet_http_client.cpp).
+    void SendSecure();
+    void OnSecureComplete(CInetResult& result);
 
     using Phase = CRequestPhase;
 
@@ -128,4 +138,8 @@ private:
     size_t m_rawBodyOffset = std::string::npos;
     std::string m_strConnectHost;
     int m_nConnectPort = 0;
+    std::shared_ptr<IInetTransport> m_inetTransport;
+    std::unique_ptr<CInetNotifyWnd> m_pInet;
+    std::string m_inetHeaders;  // header block of a secure answer
+    int m_nInetStatus = -1;
 };
