@@ -2,6 +2,8 @@
 // results, over a scripted transport.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 #include "document/base64.h"
@@ -231,9 +233,13 @@ protected:
     }
     void TearDown() override { m_doc.DeleteContents(); }
     CServerInfo& Server() { return *m_servers.GetServer(m_servers.FindServerById(13)); }
+    // Timer ticks follow the clock: one a second, while the event loop runs.
     bool RunRequests() {
+        QElapsedTimer clock;
+        clock.start();
+        const int64_t start = m_frame.m_tTick;
         return PumpUntil([&] {
-            ++m_frame.m_tTick;
+            m_frame.m_tTick = start + clock.elapsed() / 1000;
             m_doc.StartNextRequest();
             return m_doc.GetUpdateQueue().empty() && m_pSched->GetActiveCount() == 0;
         });

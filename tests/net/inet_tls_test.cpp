@@ -2,6 +2,8 @@
 // at run time, and tinyproxy with Basic authentication in front of it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 #include "document/base64.h"
@@ -140,10 +142,14 @@ protected:
         m_pSched->SetCredentialsPrompt(&m_prompt);
     }
     void TearDown() override { m_doc.DeleteContents(); }
+    // Timer ticks follow the clock: one a second, while the event loop runs.
     bool RunRequests() {
+        QElapsedTimer clock;
+        clock.start();
+        const int64_t start = m_frame.m_tTick;
         return PumpUntil(
             [&] {
-                ++m_frame.m_tTick;
+                m_frame.m_tTick = start + clock.elapsed() / 1000;
                 m_doc.StartNextRequest();
                 return m_doc.GetUpdateQueue().empty() && m_pSched->GetActiveCount() == 0;
             },
