@@ -79,11 +79,14 @@ void CAlertState::ForgetSecurity(const CStockInfo& stock) {
         CountAlert(false);
 }
 
-void CAlertState::ForgetAll() {
-    if (m_nPending == 0)
+void CAlertState::LimitPending(int alerted) {
+    if (alerted < 0)
+        alerted = 0;
+    if (m_nPending <= alerted)
         return;
-    m_nPending = 0;
-    RestoreNormal();
+    m_nPending = alerted;
+    if (m_nPending == 0)
+        RestoreNormal();
 }
 
 void CAlertState::OnTick() {

@@ -50,7 +50,10 @@ public:
     // The security is about to leave the document: its alert no longer counts.
     void ForgetSecurity(const CStockInfo& stock);
     // The document was emptied (new, open, close): no alert is pending any more.
-    void ForgetAll();
+    void ForgetAll() { LimitPending(0); }
+    // Only `alerted` securities are still in alert (after the document changed as a
+    // whole): the count is lowered to that number when it is above it.
+    void LimitPending(int alerted);
 
     // One signal in the way "alert_type" says.
     void DoAlert();

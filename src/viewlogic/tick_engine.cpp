@@ -52,8 +52,13 @@ CTickEngine::CTickEngine(IClock& clock, ITickHost& host, ITickNetwork& network, 
 void CTickEngine::OnTimer() {
     // 1.
     ITickDocument* doc = m_host.GetActiveDocument();
-    if (doc == nullptr)
+    if (doc == nullptr || m_bInTick)
         return;
+    m_bInTick = true;
+    struct CTickScope {
+        bool& flag;
+        ~CTickScope() { flag = false; }
+    } scope{m_bInTick};
     // 2.
     m_host.ShowTicker(m_settings.m_nDisplayTicker != 0);
     // 3, 4.

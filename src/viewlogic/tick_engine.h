@@ -93,7 +93,8 @@ public:
     CTickEngine(const CTickEngine&) = delete;
     CTickEngine& operator=(const CTickEngine&) = delete;
 
-    // One tick; the main frame's 1000 ms timer calls it.
+    // One tick; the main frame's 1000 ms timer calls it. A tick that comes while
+    // another runs (a prompt opened inside the tick runs the event loop) is skipped.
     void OnTimer();
 
     // The program's "now": the time of the last tick.
@@ -145,6 +146,7 @@ private:
     bool m_bEndOfDayPending = true;
     // Set for this run when no server-parameters file was loaded.
     bool m_bAutoUpdateInhibited = false;
+    bool m_bInTick = false;
 
     // Pane 1: the text shown, and the security it named (never dereferenced).
     std::string m_strPane1;

@@ -159,6 +159,17 @@ TEST_F(AlertStateTest, RemovedSecuritiesAndAnEmptiedDocumentLowerTheCount) {
     EXPECT_EQ(Ticks(3), "");
     m_alerts.ForgetAll();
     EXPECT_EQ(m_sink.Take(), "");
+    // A document changed as a whole: only the securities still in alert count.
+    for (int i = 0; i < 3; ++i)
+        m_alerts.CountAlert(true);
+    m_sink.Take();
+    m_alerts.LimitPending(5);  // never raised by this
+    EXPECT_EQ(m_alerts.GetPendingCount(), 3);
+    m_alerts.LimitPending(1);
+    EXPECT_EQ(m_alerts.GetPendingCount(), 1);
+    EXPECT_EQ(m_sink.Take(), "");
+    m_alerts.LimitPending(0);
+    EXPECT_EQ(m_sink.Take(), "endflash tray-off");
     // The next alert is the first again and signals at once.
     Type(3);
     m_alerts.CountAlert(true);

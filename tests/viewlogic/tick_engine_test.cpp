@@ -208,6 +208,24 @@ TEST(TickEngineTest, StepsRunInOrderAndTheNetworkStepCanHoldTheRequests) {
     EXPECT_EQ(rig.host.m_tickerCalls, std::vector<bool>({true, true, false, false}));
 }
 
+TEST(TickEngineTest, TickInsideATickIsSkipped) {
+    CTickRig rig;
+    rig.settings.m_nAutoUpdate = 1;
+    rig.settings.m_nUpdateNoWeekends = 0;
+    rig.engine.UpdateAutoState();
+    int nested = 0;
+    rig.doc.m_onStart = [&] {
+        if (nested++ == 0)
+            rig.TickAt(Dec(kMonday, 12, 0, 5));
+    };
+    rig.TickAt(Dec(kMonday, 12, 0));
+    EXPECT_EQ(rig.doc.Take(), "net start queue idle");
+    EXPECT_EQ(rig.engine.GetTickTime(), Dec(kMonday, 12, 0));
+    rig.TickAt(Dec(kMonday, 12, 0, 6));  // the next tick runs again
+    EXPECT_EQ(rig.doc.Take(), "net start queue idle");
+    EXPECT_EQ(rig.engine.GetTickTime(), Dec(kMonday, 12, 0, 6));
+}
+
 TEST(TickEngineTest, WithoutADocumentTicksChangeNothing) {
     CTickRig rig;
     rig.clock.m_tNow = Dec(kMonday, 8, 0);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +66,11 @@ public:
     void TimeOutRequests(int seconds) override { Log("timeout" + std::to_string(seconds)); }
     void WriteEndOfDayHistory() override { Log("endofday"); }
     void PurgeIntradayHistory() override { Log("purge"); }
-    void StartNextRequest() override { Log("start"); }
+    void StartNextRequest() override {
+        Log("start");
+        if (m_onStart)
+            m_onStart();
+    }
     void QueueDueSymbols() override { Log("queue"); }
     void StopAllRequests() override {
         Log("stopall");
@@ -88,6 +93,8 @@ public:
     const CStockInfo* m_pNext = nullptr;
     int64_t m_nSecondsLeft = 0;
     std::string m_log;
+    // Runs inside StartNextRequest (a prompt that runs the event loop).
+    std::function<void()> m_onStart;
 };
 
 class CFakeTickNetwork : public ITickNetwork {

@@ -16,6 +16,7 @@
 #include "quotes/request_scheduler.h"
 #include "quotes/server_list.h"
 #include "tick_fakes.h"
+#include "viewlogic/alert_doc_watcher.h"
 #include "viewlogic/tick_adapters.h"
 
 namespace fs = std::filesystem;
@@ -209,6 +210,40 @@ TEST_F(TickProgramTest, DialThatTakesTooLongIsAbandonedAndDialledAgain) {
     m_dial.Progress(kDialStateConnected);
     Run(1);
     EXPECT_EQ(m_factory.m_clients.size(), 1u);
+}
+
+TEST_F(TickProgramTest, PendingAlertsFollowTheAlertedSecurities) {
+    CAlertDocWatcher watcher(m_doc, m_alerts);
+    m_doc.AddObserver(&watcher);
+    m_frame.m_settings.m_nAlertType = 1;
+    StockList stocks;
+    for (const char* symbol : {"IBM", "KO", "MSFT"}) {
+        CStockInfo* s = m_doc.GetSymbol(m_doc.AddSymbol(symbol));
+        s->m_dUpperAlert = 100;
+        s->m_dPrice = 120;
+        m_doc.CheckAlert(*s);  // the price is above its limit
+        stocks.push_back(s);
+    }
+    EXPECT_EQ(m_alerts.GetPendingCount(), 3);
+    m_sink.Take();
+    TickAt(Dec(14, 12, 0, 1));
+    EXPECT_EQ(m_sink.Take(), "flash tray-on");
+
+    ASSERT_TRUE(m_doc.DeleteSymbol(stocks[0], false));
+    EXPECT_EQ(m_alerts.GetPendingCount(), 2);
+    stocks[1]->m_dPrice = 90;  // back inside its limits
+    m_doc.CheckAlert(*stocks[1]);
+    EXPECT_EQ(m_alerts.GetPendingCount(), 1);
+    m_doc.UpdateAllViews(nullptr, kHintRebuildAll);  // MSFT is still in alert
+    EXPECT_EQ(m_alerts.GetPendingCount(), 1);
+    EXPECT_EQ(m_sink.Take(), "");
+
+    m_doc.OnNewDocument();
+    EXPECT_EQ(m_alerts.GetPendingCount(), 0);
+    EXPECT_EQ(m_sink.Take(), "endflash tray-off");
+    TickAt(Dec(14, 12, 0, 2));
+    EXPECT_EQ(m_sink.Take(), "");
+    m_doc.RemoveObserver(&watcher);
 }
 
 }  // namespace
