@@ -75,8 +75,9 @@ bool SetSecurityValue(CLedgerwickDoc& doc, CStockInfo& stock, const std::string&
         first.m_dPrice = value;
         first.m_dShares = 1;
     }
+    // The totals, the ticker and the save prompt follow a new value.
     doc.SetModifiedFlag();
-    doc.UpdateAllViews(nullptr, kHintRow, &stock);
+    doc.UpdateAllViews(nullptr, kHintRowAndTotals, &stock);
     return true;
 }
 

@@ -5,17 +5,14 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 
 #include "document/file_names.h"
 #include "document/frame.h"
 #include "document/history_file.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
-#include "document/purchase_record.h"
 #include "document/stock_info.h"
 #include "document/string_table.h"
-#include "document/transaction.h"
 #include "quotes/checked_format.h"
 
 namespace {
@@ -33,16 +30,6 @@ std::string Lower(std::string_view text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// A cash account's balance lives in its price and its first lot (1 share).
-void SetCashBalance(CStockInfo& account) {
-    if (!account.IsCashAccount())
-        return;
-    if (account.m_purchases.empty())
-        account.m_purchases.push_back(std::make_unique<CPurchaseRecord>());
-    account.m_purchases.front()->m_dPrice = account.m_dPrice;
-    account.m_purchases.front()->m_dShares = 1;
 }
 
 }  // namespace
@@ -244,41 +231,6 @@ ERenameResult RenameSecurity(CLedgerwickDoc& doc, IFrame& frame, CStockInfo& sto
     stock.m_bUnknown = false;
     doc.SetModifiedFlag();
     return ERenameResult::Renamed;
-}
-
-// ---- Values and cash entries ----------------------------------------------------
-
-bool ApplyPriceText(CLedgerwickDoc& doc, CStockInfo& stock, std::string_view text) {
-    double price = 0;
-    if (!ParseNumber(text, 0, price, true))
-        return false;
-    stock.m_dPrice = price;
-    SetCashBalance(stock);
-    doc.SetModifiedFlag();
-    doc.UpdateAllViews(nullptr, kHintRowAndTotals, &stock);
-    return true;
-}
-
-CTransaction* EnterCashTransaction(CLedgerwickDoc& doc, CStockInfo& account, int kind, int64_t date,
-                                   std::string_view amountText) {
-    if (kind < 5 || kind > 8)
-        return nullptr;
-    double amount = 0;
-    if (!ParseNumber(amountText, 0, amount, true))
-        return nullptr;
-    auto transaction = std::make_unique<CTransaction>();
-    transaction->m_tDate = date;
-    transaction->m_strSymbol = account.m_strSymbol;
-    transaction->m_nKind = kind;
-    transaction->m_dPrice = amount;
-    transaction->m_tEntry = doc.NewEntryTime();
-    CTransaction* added = transaction.get();
-    doc.AddTransaction(std::move(transaction));
-    doc.UpdateAllViews(nullptr, kHintTransaction, added);
-    account.m_dPrice += kind == 8 ? -amount : amount;
-    SetCashBalance(account);
-    doc.UpdateAllViews(nullptr, kHintRowAndTotals, &account);
-    return added;
 }
 
 // ---- Symbol Categories ------------------------------------------------------------

@@ -15,7 +15,6 @@
 
 class CLedgerwickDoc;
 class CStockInfo;
-class CTransaction;
 class IFrame;
 
 // ---- Paste ----------------------------------------------------------------------
@@ -75,16 +74,8 @@ ERenameResult RenameSecurity(CLedgerwickDoc& doc, IFrame& frame, CStockInfo& sto
                              const FileNamePrompt& prompt);
 
 // ---- Values and cash entries ----------------------------------------------------
-// The in-place price edit and Set Value: parses `text` into the price (a cash account
-// also gets its first lot at 1 share of the balance). False when it does not parse
-// (nothing changes). Marks the document modified and tells every view (row and
-// totals) on success.
-bool ApplyPriceText(CLedgerwickDoc& doc, CStockInfo& stock, std::string_view text);
-// Records a dividend, interest, deposit or withdrawal (kinds 5-8) of `amountText` on
-// `date` for the cash account, moves its balance, and tells the views. A text that
-// does not parse records nothing and returns null.
-CTransaction* EnterCashTransaction(CLedgerwickDoc& doc, CStockInfo& account, int kind, int64_t date,
-                                   std::string_view amountText);
+// The in-place price edit and Set Value go through SetSecurityValue, the cash entries
+// through RecordCashEntry (document/portfolio_cash.h).
 
 // ---- Symbol Categories ------------------------------------------------------------
 enum class ECheckState { Unchecked = 0, Checked = 1, Indeterminate = 2 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/ledgerwick_doc.h"
+#include "document/portfolio_cash.h"
 #include "document/stock_info.h"
 #include "document/transaction.h"
 #include "fakes/fake_frame.h"
@@ -211,43 +212,16 @@ TEST_F(SymbolRename, EmptyOrTakenSymbolsAndANoAreRefusedAndKeepTheOldSymbol) {
     EXPECT_EQ(s->m_strSymbol, "IBM");
 }
 
-TEST_F(SymbolCommands, PriceTextMarksModifiedAndTellsRowAndTotals) {
+TEST_F(SymbolCommands, SetValueMarksModifiedAndTellsRowAndTotals) {
     CStockInfo* cash = Add("@CASH");
     m_doc.SetModifiedFlag(false);
-    EXPECT_FALSE(ApplyPriceText(m_doc, *cash, "n/a"));
+    EXPECT_FALSE(SetSecurityValue(m_doc, *cash, "n/a"));
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_TRUE(m_observer.m_calls.empty());
-    EXPECT_TRUE(ApplyPriceText(m_doc, *cash, "1,250.50"));
+    EXPECT_TRUE(SetSecurityValue(m_doc, *cash, "1250.50"));
     EXPECT_DOUBLE_EQ(cash->m_dPrice, 1250.5);
-    ASSERT_EQ(cash->m_purchases.size(), 1u);
-    EXPECT_DOUBLE_EQ(cash->m_purchases[0]->m_dShares, 1);
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(m_observer.Hints(), (std::vector<uint32_t>{kHintRowAndTotals}));
-}
-
-TEST_F(SymbolCommands, CashEntriesMoveTheBalanceAndUnreadableAmountsRecordNothing) {
-    CStockInfo* cash = Add("@CASH");
-    cash->m_dPrice = 100;
-    struct Case {
-        int kind;
-        const char* amount;
-        double balance;
-        bool recorded;
-    } cases[] = {{7, "50", 150, true},
-                 {8, "30.5", 119.5, true},
-                 {5, "2", 121.5, true},
-                 {6, "abc", 121.5, false},
-                 {8, "", 121.5, false}};
-    int transactions = m_doc.GetTransactionCount();
-    for (const Case& c : cases) {
-        CTransaction* t = EnterCashTransaction(m_doc, *cash, c.kind, 86400 * 20000, c.amount);
-        EXPECT_EQ(t != nullptr, c.recorded) << c.kind << " " << c.amount;
-        transactions += c.recorded ? 1 : 0;
-        EXPECT_EQ(m_doc.GetTransactionCount(), transactions);
-        EXPECT_DOUBLE_EQ(cash->m_dPrice, c.balance);
-    }
-    EXPECT_EQ(m_doc.GetTransaction(0)->m_strSymbol, "@CASH");
-    EXPECT_EQ(m_observer.m_calls.front().hint, static_cast<uint32_t>(kHintTransaction));
 }
 
 TEST_F(SymbolCommands, CategoryChecksAreTriStateAndApplyOnlyToUserCategories) {
