@@ -85,10 +85,13 @@ void CTickEngine::OnTimer() {
             doc->WriteEndOfDayHistory();
         } else if (!m_bUpdatesActive && open) {
             m_bUpdatesActive = true;
-            if (m_bEndOfDayPending) {
-                doc->PurgeIntradayHistory();
-                m_bEndOfDayPending = false;
-            }
+        }
+        // The first open tick after a close, or after the start: a program started
+        // during the session (updates active from the settings, so no opening is
+        // seen) purges too. The document purges at most once a local day.
+        if (m_bUpdatesActive && open && m_bEndOfDayPending) {
+            doc->PurgeIntradayHistory();
+            m_bEndOfDayPending = false;
         }
     }
     // 8.

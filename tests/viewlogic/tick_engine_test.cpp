@@ -154,7 +154,7 @@ TEST(TickEngineTest, CloseWritesEndOfDayOnceAndTheNextOpeningPurgesOnce) {
     EXPECT_EQ(rig.doc.Take(), "net start queue idle");
 }
 
-TEST(TickEngineTest, FirstOpeningAfterStartPurgesAndStartingOpenPurgesNothing) {
+TEST(TickEngineTest, FirstOpenTickAfterTheStartPurges) {
     {
         CTickRig rig(Dec(kMonday, 8, 0));  // started before the opening
         SetHours(rig.settings, 9, 45, 16, 30);
@@ -164,16 +164,33 @@ TEST(TickEngineTest, FirstOpeningAfterStartPurgesAndStartingOpenPurgesNothing) {
         rig.TickAt(Dec(kMonday, 9, 44, 59));
         EXPECT_EQ(rig.doc.Take().find("purge"), std::string::npos);
         rig.TickAt(Dec(kMonday, 9, 45));
-        EXPECT_NE(rig.doc.Take().find("purge"), std::string::npos);
+        EXPECT_EQ(rig.doc.Take(), "purge net start queue idle");
     }
     {
-        CTickRig rig(Dec(kMonday, 10, 0));  // started during market hours
+        // Started during the session: updates are active from the settings, so no
+        // opening is seen; the first tick purges all the same, once.
+        CTickRig rig(Dec(kMonday, 10, 0));
         SetHours(rig.settings, 9, 45, 16, 30);
         rig.settings.m_nAutoUpdate = 2;
         rig.engine.UpdateAutoState();
         rig.TickAt(Dec(kMonday, 10, 0, 1));
-        EXPECT_EQ(rig.doc.Take().find("purge"), std::string::npos);
-        EXPECT_TRUE(rig.engine.IsEndOfDayPending());
+        EXPECT_EQ(rig.doc.Take(), "purge net start queue idle");
+        EXPECT_FALSE(rig.engine.IsEndOfDayPending());
+        rig.TickAt(Dec(kMonday, 10, 0, 2));
+        EXPECT_EQ(rig.doc.Take(), "net start queue idle");
+    }
+    {
+        // Updates always on: no end-of-day writing and no purge by the tick.
+        CTickRig rig(Dec(kMonday, 10, 0));
+        SetHours(rig.settings, 9, 45, 16, 30);
+        rig.settings.m_nAutoUpdate = 1;
+        rig.engine.UpdateAutoState();
+        rig.TickAt(Dec(kMonday, 10, 0, 1));
+        rig.TickAt(Dec(kMonday, 16, 31));
+        rig.TickAt(Dec(kTuesday, 9, 45));
+        const std::string seen = rig.doc.Take();
+        EXPECT_EQ(seen.find("purge"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("endofday"), std::string::npos) << seen;
     }
 }
 
