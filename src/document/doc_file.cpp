@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kDocVersion = 13;
 constexpr int kMinDocVersion = 2;
+// Far more than any document holds: a larger file is refused unread.
+constexpr size_t kMaxDocumentBytes = size_t{256} << 20;
 
 [[noreturn]] void Refuse(const std::string& what) {
     throw CArchiveException(CArchiveException::kBadValue, what);
@@ -163,13 +165,16 @@ void CLedgerwickDoc::RunOpenSteps() {
 
 bool CLedgerwickDoc::OnOpenDocument(const std::string& path) {
     std::string data, error;
-    if (!ReadWholeFile(path, data, error)) {
+    if (!ReadRegularFile(path, kMaxDocumentBytes, data, error)) {
         // The document shown so far stays as it is.
         m_frame.MessageBox("Can not open the document '" + path + "': " + error + ".",
                            kMbOk | kMbIconError);
         return false;
     }
     DeleteContents();
+    // The old securities are gone: the views let go of them now, before anything (the
+    // password prompt above all) gives them a chance to draw.
+    UpdateAllViews(nullptr, kHintRebuildAll);
     m_nFileVersion = 0;
     try {
         CArchive ar(data);

@@ -66,6 +66,58 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     return true;
 }
 
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
+                     std::string& error) {
+    out.clear();
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    // Without blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = Reason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = Reason(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+        error = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        error = tooLarge;
+        ::close(fd);
+        return false;
+    }
+    // The file may grow while it is read: reading stops past the bound.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = Reason(errno);
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            error = tooLarge;
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 std::string ResolveFileLinks(const std::string& start) {
     std::string path = start;
     // As many links as the system follows in one path.

@@ -10,6 +10,13 @@
 // Reads the whole file; false (with `error` set) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
 
+// Reads a whole regular file of at most `maxBytes`. False, with `error` set ("not a
+// regular file", "larger than ... MiB" or the system's reason), for anything else: a
+// directory, device or pipe is refused without waiting on it, a larger file without
+// reading it, and no room is ever made from the size the file claims.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
+                     std::string& error);
+
 // Replaces (or creates) `path` with `data`. An existing file keeps its permissions; a
 // new one gets the usual mode for new files. A symbolic link stays a link: the file it
 // leads to is the one replaced, beside itself. False, with `error` set and the old

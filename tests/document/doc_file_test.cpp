@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "document/ledgerwick_doc.h"
 #include "fakes/fake_credentials_prompt.h"
 #include "fakes/fake_frame.h"
+#include "fakes/recording_observer.h"
 #include "platform/archive.h"
 #include "platform/password_hash.h"
 
@@ -414,6 +416,101 @@ TEST_F(DocFileTest, UnreadableFileKeepsTheDocumentShown) {
     EXPECT_FALSE(doc.OnOpenDocument(m_dir + "/none.stk"));
     EXPECT_EQ(doc.GetSymbolCount(), 1);
     EXPECT_EQ(m_frame.m_questions.size(), 1u);
+}
+
+// Only regular files of a sane size are read: a device, a pipe, a directory or a huge
+// file fails the open at once with its reason, and the document shown stays.
+TEST_F(DocFileTest, OpenReadsOnlyRegularFilesOfASaneSize) {
+    const std::string fifo = m_dir + "/pipe.stk";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = m_dir + "/huge.stk";
+    {
+        std::ofstream(huge, std::ios::binary) << "x";
+        fs::resize_file(huge, (uint64_t{256} << 20) + 1);  // sparse: no disk, no memory
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"endless device", "/dev/zero", "not a regular file"},
+        {"pipe without a writer", fifo, "not a regular file"},
+        {"directory", m_dir, "not a regular file"},
+        {"file over 256 MiB", huge, "larger than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        CLedgerwickDoc doc(m_frame);
+        doc.AddSymbol("IBM");
+        m_frame.m_questions.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(c.path)) << c.what;
+        EXPECT_EQ(doc.GetSymbolCount(), 1) << c.what;
+        EXPECT_EQ(m_frame.m_questions, std::vector<std::string>{"Can not open the document '" +
+                                                                c.path + "': " + c.reason + "."})
+            << c.what;
+    }
+    EXPECT_TRUE(m_prompt.m_requests.empty());
+}
+
+// By the time the password is asked for, every view has been told that the old
+// securities are gone.
+TEST_F(DocFileTest, ViewsHearOfTheEmptiedDocumentBeforeThePrompt) {
+    struct CPrompt : ICredentialsPrompt {
+        CRecordingObserver* views = nullptr;
+        std::vector<uint32_t> hintsSeen;
+        bool PromptCredentials(CCredentialsRequest&) override {
+            hintsSeen = views->Hints();
+            return false;
+        }
+    };
+    CRecordingObserver views;
+    CPrompt prompt;
+    prompt.views = &views;
+    m_frame.m_pPrompt = &prompt;
+    CLedgerwickDoc doc(m_frame);
+    doc.AddSymbol("OLD");
+    doc.AddObserver(&views);
+    gen::Document d;
+    d.password = *HashPassword(Base64Encode("user:pw"));
+    EXPECT_FALSE(doc.OnOpenDocument(Write(gen::Build(d, 13, 10))));
+    EXPECT_EQ(prompt.hintsSeen, std::vector<uint32_t>{kHintRebuildAll});
+    EXPECT_EQ(views.Hints(), (std::vector<uint32_t>{kHintRebuildAll, kHintRebuildAll}));
+    doc.RemoveObserver(&views);
+}
+
+// A stored hash asking for more work than allowed opens with no answer: each one is
+// told it is wrong, as a wrong password is.
+TEST_F(DocFileTest, PasswordHashWithExcessiveCostsIsAWrongPassword) {
+    ASSERT_GE(sodium_init(), 0);
+    char out[crypto_pwhash_STRBYTES];
+    const std::string credentials = Base64Encode("user:pw");
+    ASSERT_EQ(crypto_pwhash_str_alg(out, credentials.data(), credentials.size(),
+                                    crypto_pwhash_OPSLIMIT_SENSITIVE + 1, 8192,
+                                    crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    gen::Document d;
+    d.password = out;
+    m_prompt.Answer(std::pair{"user", "pw"});
+    m_prompt.Answer(std::nullopt);
+    CLedgerwickDoc doc(m_frame);
+    EXPECT_FALSE(doc.OnOpenDocument(Write(gen::Build(d, 13, 10))));
+    EXPECT_EQ(m_prompt.m_requests.size(), 2u);
+    EXPECT_EQ(m_frame.m_questions,
+              std::vector<std::string>{"Invalid user name or password;  Please try again."});
+    ExpectEmpty(doc);
+}
+
+// Saving through a symbolic link replaces the file it leads to; the link stays.
+TEST_F(DocFileTest, SaveThroughALinkReplacesItsTarget) {
+    const std::string target = Write("old contents", "real.stk");
+    const std::string link = m_dir + "/link.stk";
+    fs::create_symlink("real.stk", link);
+    CLedgerwickDoc doc(m_frame);
+    doc.AddSymbol("IBM");
+    ASSERT_TRUE(doc.OnSaveDocument(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(target), Saved(doc));
+    EXPECT_EQ(doc.GetPathName(), link);
 }
 
 // Writes the generated documents as fuzz seeds: QVN_WRITE_SEEDS=<dir> ./test_document
