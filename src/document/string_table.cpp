@@ -93,6 +93,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_NEXT_UPDATE_SHORT, "Next Update: %s (%02d:%02d)"},
     {IDS_RECEIVE_FAILED, "Receive data failed"},
     {IDS_NEXT_UPDATE_LONG, "Next Update: %s (%02d:%02d:%02d)"},
+    {IDS_SETTINGS_SAVE_FAILED, "Settings could not be saved to '%s'."},
     {IDS_EMPTY_SYMBOL, "A symbol can not be empty; the old symbol is kept"},
     {IDS_SYMBOL_EXISTS, "Symbol %s already exists; the old symbol is kept"},
     {IDS_HISTORY_RENAME_FAILED, "Can not rename history file '%s' to '%s'; another file has that name"},

@@ -11,16 +11,17 @@
 #include <variant>
 
 // Documents and history.
-inline constexpr int IDS_SYMBOLS_ADDED = 133;         // %d added, %d duplicates
-inline constexpr int IDS_SAVE_END_OF_DAY = 165;       //
-inline constexpr int IDS_REQUIRED_FILES_ERROR = 199;  //
-inline constexpr int IDS_CREATE_SYMBOL = 203;         // %s symbol
-inline constexpr int IDS_SYMBOL_LOCKED = 500;         // %s symbol
-inline constexpr int IDS_IDLE_HANG_UP = 528;          //
-inline constexpr int IDS_HISTORY_WRITE_FAILED = 531;  // %s path
-inline constexpr int IDS_DOCUMENT_MISSING = 532;      // %s path
-inline constexpr int IDS_PURGE_FAILED = 534;          //
-inline constexpr int IDS_INVALID_PASSWORD = 543;      //
+inline constexpr int IDS_SYMBOLS_ADDED = 133;          // %d added, %d duplicates
+inline constexpr int IDS_SAVE_END_OF_DAY = 165;        //
+inline constexpr int IDS_REQUIRED_FILES_ERROR = 199;   //
+inline constexpr int IDS_CREATE_SYMBOL = 203;          // %s symbol
+inline constexpr int IDS_SYMBOL_LOCKED = 500;          // %s symbol
+inline constexpr int IDS_IDLE_HANG_UP = 528;           //
+inline constexpr int IDS_HISTORY_WRITE_FAILED = 531;   // %s path
+inline constexpr int IDS_DOCUMENT_MISSING = 532;       // %s path
+inline constexpr int IDS_PURGE_FAILED = 534;           //
+inline constexpr int IDS_INVALID_PASSWORD = 543;       //
+inline constexpr int IDS_SETTINGS_SAVE_FAILED = 2101;  // %s where the settings are kept
 
 // Update status (status pane 1).
 inline constexpr int IDS_UPDATES_OFF = 505;         //

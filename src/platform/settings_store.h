@@ -28,8 +28,11 @@ public:
     virtual void WriteText(std::string_view section, std::string_view name,
                            std::string_view value) = 0;
     virtual void Remove(std::string_view section, std::string_view name) = 0;
-    // Puts what was written on disk; false when that failed.
+    // Puts what was written on disk; false when that failed (the values written
+    // since are then not kept).
     virtual bool Flush() { return true; }
+    // Where the values are kept, for messages (model text bytes); "" when nowhere.
+    virtual std::string GetLocation() const { return {}; }
 
     // Absent values give the default. A 32-bit read of a wider value keeps its low bits,
     // as a registry integer would.

@@ -6,7 +6,8 @@
 // Repeats happen only when they change something (another scheme or host, another
 // cookie) and at most kMaxRepeats times in a row for one service; redirects follow
 // only http and https. Credentials typed for a host stay with that host: a redirect
-// to another host drops them, so its challenge asks again. Proxy credentials are
+// to another host withholds them (its challenge asks again, for this run only) and
+// keeps them for the settings and for a redirect back. Proxy credentials are
 // asked for and used only while a proxy is in use. One credentials prompt is open
 // at a time.
 #include <algorithm>
@@ -95,10 +96,9 @@ bool CRequestScheduler::FollowUrl(Answer& a, const std::string& url) {
         changed = true;
     }
     if (!host.empty() && host != s.m_strUrl) {
-        s.m_strUrl = host;
-        // Credentials typed for the old host are not for the new one.
-        s.m_strCredentials.clear();
-        s.m_nCredentialsRetry = 1;
+        // Credentials stay with their host: withheld from the new one, kept for the
+        // settings and for a way back.
+        s.MoveToHost(host);
         changed = true;
     }
     return changed;

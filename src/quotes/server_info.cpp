@@ -176,9 +176,36 @@ CServerInfo& CServerInfo::operator=(const CServerInfo& other) {
 void CServerInfo::SetDefaults() {
     const int32_t busy = m_nBusy;
     std::string credentials = std::move(m_strCredentials);
+    const bool away = m_bAway;
+    std::string homeHost = std::move(m_strHomeHost);
+    std::string homeCredentials = std::move(m_strHomeCredentials);
     static_cast<CServerInfoFields&>(*this) = CServerInfoFields{};
     m_nBusy = busy;
     m_strCredentials = std::move(credentials);
+    m_bAway = away;
+    m_strHomeHost = std::move(homeHost);
+    m_strHomeCredentials = std::move(homeCredentials);
+}
+
+void CServerInfo::MoveToHost(const std::string& host) {
+    if (host == m_strUrl)
+        return;
+    if (!m_bAway) {
+        m_bAway = true;
+        m_strHomeHost = m_strUrl;
+        m_strHomeCredentials = m_strCredentials;
+    }
+    m_strUrl = host;
+    if (host == m_strHomeHost) {
+        m_strCredentials = m_strHomeCredentials;
+        m_bAway = false;
+        m_strHomeHost.clear();
+        m_strHomeCredentials.clear();
+    } else {
+        // What was entered for the host before is not for this one.
+        m_strCredentials.clear();
+    }
+    m_nCredentialsRetry = 1;
 }
 
 int CServerInfo::FindKey(std::string_view key) {

@@ -161,6 +161,12 @@ struct CServerInfoFields {
     // --- Login, headers and markers ---
     std::string m_strCredentials;  // Base64 of "user:password"; a secret, never logged
     int32_t m_nCredentialsRetry = 1;
+    // While a redirect has moved the record to another host: the host it had before
+    // and the credentials entered for that host. They are what the settings keep
+    // and come back when a redirect leads home again; the other host never gets them.
+    bool m_bAway = false;  // the record is at another host than its own
+    std::string m_strHomeHost;
+    std::string m_strHomeCredentials;
     int32_t m_nReserved1 = 0;
     std::string m_strCook;
     int32_t m_nCookRR = 0;
@@ -202,6 +208,15 @@ public:
 
     // Gives every member its reset value, except the busy flag and the credentials.
     void SetDefaults();
+
+    // The record moves to `host` (a redirect or a refresh). Credentials stay with the
+    // host they were entered for: they are withheld from another host and come back
+    // when the record returns to theirs.
+    void MoveToHost(const std::string& host);
+    // The credentials the settings keep: those of the record's own host.
+    const std::string& GetStoredCredentials() const {
+        return m_bAway ? m_strHomeCredentials : m_strCredentials;
+    }
 
     // Index of the first key-table entry for `key` (exact, case-sensitive), -1 when none.
     static int FindKey(std::string_view key);

@@ -2,6 +2,7 @@
 #include "quotes/settings_loader.h"
 
 #include "document/base64.h"
+#include "document/string_table.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ bool CSettingsLoader::SaveSettings() {
     const bool keepCredentials = s.m_nQuoteServerSavePass != 0;
     for (int i = 0; i < m_servers.GetCount(); ++i) {
         const CServerInfo* server = m_servers.GetServer(i);
-        WriteSecret(ServerCredentialsName(server->m_nId), server->m_strCredentials,
+        WriteSecret(ServerCredentialsName(server->m_nId), server->GetStoredCredentials(),
                     keepCredentials);
         m_store.WriteNumber(kSection, ServerOrderName(server->m_nId),
                             ((server->m_nEnabled ? 1 : 0) << 8) | (i & 0xFF));
@@ -202,4 +203,20 @@ bool CSettingsLoader::SaveSettings() {
     if (m_fnSaveBars)
         m_fnSaveBars();
     return m_store.Flush();
+}
+
+std::string CSettingsLoader::GetSaveFailureText() const {
+    return FormatStringId(IDS_SETTINGS_SAVE_FAILED, {m_store.GetLocation()});
+}
+
+bool CSettingsLoader::SaveSettingsAndReport(IFrame& frame) {
+    if (SaveSettings())
+        return true;
+    const std::string text = GetSaveFailureText();
+    frame.SetStatusText(text);
+    if (!m_bFailureShown) {
+        m_bFailureShown = true;
+        frame.MessageBox(text, kMbOk | kMbIconError);
+    }
+    return false;
 }

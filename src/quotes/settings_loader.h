@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "document/frame.h"
 #include "document/settings.h"
 #include "document/settings_table.h"
 #include "document/time_zone.h"
@@ -38,7 +39,15 @@ public:
     // credentials and a current server among them survive a restart.
     void ApplyServerSettings();
     // Writes every member back. Secrets that are empty or not to be kept are removed.
+    // False when the store could not put the values on disk (a read-only or missing
+    // configuration folder): nothing of this save is kept then.
     bool SaveSettings();
+    // The message for a failed save: "Settings could not be saved to '<place>'.".
+    std::string GetSaveFailureText() const;
+    // Saves and tells the user of a failure: the message goes to the status bar at
+    // every failed save, and into a message box the first time in this run. The main
+    // window's SaveSettings calls this. The answer is SaveSettings' answer.
+    bool SaveSettingsAndReport(IFrame& frame);
 
     static std::string ServerOrderName(int32_t id);        // "pso%d"
     static std::string ServerCredentialsName(int32_t id);  // "pss%d"
@@ -52,6 +61,7 @@ private:
     CServerList& m_servers;
     const CSecretBox* m_secrets;
     CTimeZoneInfo m_zone;
+    bool m_bFailureShown = false;  // the message box of a failed save, once per run
 };
 
 // The bytes that the older Base64 encoder (signed bytes, see Base64EncodeSignedLegacy)

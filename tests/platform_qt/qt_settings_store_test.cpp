@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 #include "document/base64.h"
@@ -151,3 +153,47 @@ TEST(QtSettingsStore, OtherSectionsAndHandEditedValues) {
 }
 
 }  // namespace
+
+// The test runs as root, which ignores file modes: places that cannot be written
+// whatever the rights are made instead.
+TEST(QtSettingsStore, ASaveThatCannotBeWrittenIsReportedWithItsPlace) {
+    struct Case {
+        const char* what;
+        // Makes the place under the temporary directory; returns the INI path.
+        std::function<std::string(const std::string& root)> make;
+    };
+    const Case cases[] = {
+        {"the folder is a regular file",
+         [](const std::string& root) {
+             QFile f(QString::fromStdString(root + "/conf"));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             return root + "/conf/Brantholm/Quorvane.ini";
+         }},
+        {"the settings file is a folder",
+         [](const std::string& root) {
+             const std::string ini = root + "/conf/Quorvane.ini";
+             EXPECT_TRUE(QDir().mkpath(QString::fromStdString(ini)));
+             return ini;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string ini = c.make(dir.path().toStdString());
+        CQtSettingsStore store(ini);
+        CSettings settings;
+        CServerList servers;
+        InitServerList(servers, true);
+        CSettingsLoader loader(store, settings, servers, nullptr);
+        EXPECT_FALSE(loader.SaveSettings());
+        EXPECT_EQ(store.GetLocation(), ini);
+        EXPECT_EQ(loader.GetSaveFailureText(), "Settings could not be saved to '" + ini + "'.");
+    }
+    // A place that can be written saves.
+    CQtFixture f;
+    CQtSettingsStore store(f.ini);
+    CSettings settings;
+    CServerList servers;
+    InitServerList(servers, true);
+    EXPECT_TRUE(CSettingsLoader(store, settings, servers, nullptr).SaveSettings());
+}

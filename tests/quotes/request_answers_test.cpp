@@ -368,3 +368,26 @@ TEST_F(AnswerTest, SecuritiesDroppedUnaskedByAStopAreDueAsBefore) {
     EXPECT_GT(m_sched->GetNextUpdateTime(a), m_frame.m_tTick);
     EXPECT_EQ(m_sched->GetNextUpdateTime(b), b->m_tLastUpdate + 15 * 60);
 }
+
+TEST_F(AnswerTest, CredentialsStayWithTheHostTheyWereEnteredFor) {
+    CServerInfo& s = *Server(0);
+    s.m_strCredentials = "aG9tZTpwdw==";
+    // Away: withheld from the other host, which asks for its own (for this run).
+    Request("A")->Answer(Page("301 Moved", "Location: http://away.example/q"));
+    EXPECT_EQ(s.m_strUrl, "away.example");
+    EXPECT_EQ(s.m_strCredentials, "");
+    EXPECT_EQ(s.GetStoredCredentials(), "aG9tZTpwdw==");
+    m_prompt.AnswerWith("YXdheTpwdw==");
+    m_factory.Last()->Answer(Page("401 Unauthorized", "WWW-Authenticate: Basic realm=away"));
+    EXPECT_EQ(s.m_strCredentials, "YXdheTpwdw==");
+    EXPECT_EQ(s.GetStoredCredentials(), "aG9tZTpwdw==");
+    // Further on: neither host's credentials go there.
+    m_factory.Last()->Answer(Page("301 Moved", "Location: http://third.example/q"));
+    EXPECT_EQ(s.m_strCredentials, "");
+    EXPECT_EQ(s.GetStoredCredentials(), "aG9tZTpwdw==");
+    // Back home: the credentials entered there are used again.
+    m_factory.Last()->Answer(Page("301 Moved", "Location: http://quotes.example/q"));
+    EXPECT_EQ(s.m_strUrl, "quotes.example");
+    EXPECT_EQ(s.m_strCredentials, "aG9tZTpwdw==");
+    EXPECT_FALSE(s.m_bAway);
+}

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "document/base64.h"
 #include "fakes/settings_table_checks.h"
@@ -366,3 +367,63 @@ TEST(SettingsTray, NoTrayAtStartUpKeepsTheStoredChoice) {
 }
 
 }  // namespace
+
+TEST(SettingsSecrets, ASaveAfterARedirectKeepsTheCredentialsOfTheServersOwnHost) {
+    CFixture f;
+    f.settings.m_nQuoteServerSavePass = 1;
+    CServerInfo& yahoo = *f.servers.GetServer(8);
+    const std::string home = yahoo.m_strUrl;
+    yahoo.m_strCredentials = Base64Encode("bob:pw8");
+    yahoo.MoveToHost("elsewhere.example");
+    EXPECT_EQ(yahoo.m_strCredentials, "");  // not sent to the other host
+    ASSERT_TRUE(f.Loader().SaveSettings());
+
+    CSettings loaded;
+    CServerList servers;
+    InitServerList(servers, true);
+    CSettingsLoader(f.store, loaded, servers, &f.box).LoadSettings();
+    EXPECT_EQ(servers.GetServer(8)->m_strCredentials, Base64Encode("bob:pw8"));
+    EXPECT_EQ(servers.GetServer(8)->m_strUrl, home);
+}
+
+// A store whose writes never reach the disk.
+class CFailingStore : public CMemorySettingsStore {
+public:
+    bool Flush() override { return false; }
+    std::string GetLocation() const override { return "/etc/qvn/Quorvane.ini"; }
+};
+
+// The main window's report of a failed save.
+struct CReportFrame : IFrame {
+    int64_t GetTickTime() const override { return 0; }
+    CSettings& GetSettings() override { return settings; }
+    void SetStatusText(const std::string& text) override { status.push_back(text); }
+    int MessageBox(const std::string& text, int) override {
+        boxes.push_back(text);
+        return kIdOk;
+    }
+    CSettings settings;
+    std::vector<std::string> status, boxes;
+};
+
+TEST(SettingsSave, AFailedSaveIsReportedEveryTimeAndInABoxOncePerRun) {
+    CFailingStore store;
+    CSettings settings;
+    CServerList servers;
+    InitServerList(servers, true);
+    CSettingsLoader loader(store, settings, servers, nullptr);
+    CReportFrame frame;
+    const std::string text = "Settings could not be saved to '/etc/qvn/Quorvane.ini'.";
+    EXPECT_EQ(loader.GetSaveFailureText(), text);
+    EXPECT_FALSE(loader.SaveSettingsAndReport(frame));
+    EXPECT_FALSE(loader.SaveSettingsAndReport(frame));
+    EXPECT_EQ(frame.status, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(frame.boxes, std::vector<std::string>{text});
+
+    CMemorySettingsStore good;
+    CSettingsLoader ok(good, settings, servers, nullptr);
+    CReportFrame quiet;
+    EXPECT_TRUE(ok.SaveSettingsAndReport(quiet));
+    EXPECT_TRUE(quiet.status.empty());
+    EXPECT_TRUE(quiet.boxes.empty());
+}

@@ -1,6 +1,8 @@
 // The QSettings back end of the settings store.
 #include "platform/qt/qt_settings_store.h"
 
+#include "platform/qt/cp1252.h"
+
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -98,6 +100,10 @@ bool CQtSettingsStore::Flush() {
     m_settings->sync();
     RestrictFile();
     return m_settings->status() == QSettings::NoError;
+}
+
+std::string CQtSettingsStore::GetLocation() const {
+    return ToCp1252(QString::fromStdString(m_path));
 }
 
 void CQtSettingsStore::RestrictFile() const {

@@ -27,7 +27,11 @@ public:
     void WriteText(std::string_view section, std::string_view name,
                    std::string_view value) override;
     void Remove(std::string_view section, std::string_view name) override;
+    // Writes the file; false when it could not be written (QSettings' status after
+    // the sync), so a failed save is reported instead of lost without a word.
     bool Flush() override;
+    // The INI file's path.
+    std::string GetLocation() const override;
 
     // For the framework-style state functions (tool-bar layout, window state).
     QSettings& GetQSettings() { return *m_settings; }
