@@ -7,8 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD?= build-bench
 FUZZ_SECONDS ?= 5
 CMAKE_GEN  := -G Ninja
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test unit-tests asan-tests fuzz bench clean
+.PHONY: all deps configure build run test unit-tests asan-tests fuzz bench clean install
 
 all: build
 
@@ -46,6 +47,12 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVN_BENCH=ON -DQVN_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	scripts/bench $(BENCH_BUILD)
+
+# The program, its data directory and its desktop files under PREFIX (and DESTDIR).
+install: build
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
