@@ -23,6 +23,10 @@ std::tm LocalTime(int64_t t) {
 
 }  // namespace
 
+int64_t CSystemClock::Now() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 std::string FormatNextUpdate(const std::string& symbol, int64_t t) {
     const int64_t h = t / 3600 - 24 * (t / 86400);
     int64_t m = t / 60 - 60 * (t / 3600);

@@ -22,6 +22,12 @@ public:
     virtual int64_t Now() const = 0;
 };
 
+// The system's clock.
+class CSystemClock : public IClock {
+public:
+    int64_t Now() const override;
+};
+
 // The active document as the tick drives it (tick_adapters.h wraps CLedgerwickDoc).
 class ITickDocument {
 public:
