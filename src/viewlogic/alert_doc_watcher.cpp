@@ -17,3 +17,11 @@ void CAlertDocWatcher::OnUpdate(IDocObserver*, uint32_t hint, const CHintObject&
         alerted += m_doc.GetSymbol(i)->m_bAlertActive ? 1 : 0;
     m_alerts.LimitPending(alerted);
 }
+
+bool AcknowledgeSecurityAlert(CAlertState& alerts, CLedgerwickDoc& doc, CStockInfo* stock) {
+    if (!alerts.AcknowledgeAlert(stock))
+        return false;
+    doc.GetFrame().RefreshTickerItem(stock, false);
+    doc.UpdateAllViews(nullptr, kHintIcon, stock);
+    return true;
+}

@@ -8,6 +8,12 @@
 
 class CAlertState;
 class CLedgerwickDoc;
+class CStockInfo;
+
+// "Clear Alert" for one security of the document: the alert is acknowledged, then
+// its ticker item is refreshed and the views redraw its icon and symbol. False
+// (nothing changed) for null or a security not in alert.
+bool AcknowledgeSecurityAlert(CAlertState& alerts, CLedgerwickDoc& doc, CStockInfo* stock);
 
 class CAlertDocWatcher : public IDocObserver {
 public:

@@ -12,6 +12,7 @@
 #include "fakes/fake_dial_up.h"
 #include "fakes/fake_frame.h"
 #include "fakes/fake_quote_client.h"
+#include "fakes/recording_observer.h"
 #include "quotes/network_state.h"
 #include "quotes/request_scheduler.h"
 #include "quotes/server_list.h"
@@ -238,6 +239,22 @@ TEST_F(TickProgramTest, PendingAlertsFollowTheAlertedSecurities) {
     EXPECT_EQ(m_alerts.GetPendingCount(), 1);
     EXPECT_EQ(m_sink.Take(), "");
 
+    CRecordingObserver views;
+    m_doc.AddObserver(&views);
+    EXPECT_TRUE(AcknowledgeSecurityAlert(m_alerts, m_doc, stocks[2]));
+    EXPECT_FALSE(AcknowledgeSecurityAlert(m_alerts, m_doc, stocks[2]));
+    EXPECT_FALSE(stocks[2]->m_bAlertActive);
+    ASSERT_EQ(views.m_calls.size(), 1u);
+    EXPECT_EQ(views.m_calls[0].hint, kHintIcon);
+    EXPECT_EQ(HintStock(views.m_calls[0].object), stocks[2]);
+    EXPECT_EQ(m_sink.Take(), "endflash tray-off");
+    m_doc.RemoveObserver(&views);
+
+    // Emptying the document while alerts are pending.
+    stocks[1]->m_dPrice = 130;
+    m_doc.CheckAlert(*stocks[1]);
+    EXPECT_EQ(m_alerts.GetPendingCount(), 1);
+    m_sink.Take();
     m_doc.OnNewDocument();
     EXPECT_EQ(m_alerts.GetPendingCount(), 0);
     EXPECT_EQ(m_sink.Take(), "endflash tray-off");
