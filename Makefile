@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 5
 CMAKE_GEN  := -G Ninja
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test unit-tests asan-tests fuzz bench clean install
+.PHONY: all deps configure build run test unit-tests asan-tests fuzz bench screenshots clean install
 
 all: build
 
@@ -53,6 +53,16 @@ install: build
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# PNGs of the windows on the demo document under a fixed clock and time zone.
+SHOTS := $(BUILD)/screenshots
+screenshots: build
+	mkdir -p $(SHOTS)/work
+	$(BUILD)/tools/make-demo-doc/make-demo-doc $(SHOTS)/work/demo.stk
+	$(BUILD)/tools/make-qvn-dat/make-qvn-dat tools/make-qvn-dat/demo-qvn.txt $(SHOTS)/work/qvn.dat
+	QT_QPA_PLATFORM=offscreen TZ=America/New_York $(BUILD)/tools/screenshots/screenshots \
+	    --doc $(SHOTS)/work/demo.stk --dat $(SHOTS)/work/qvn.dat \
+	    --symbols tools/demo/symbols.txt --out $(SHOTS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -1,24 +1,39 @@
-// The program's entry point: the application object, then the window on the document
-// named on the command line (or the last one).
+// The program's entry point: the application object on the command line's document
+// and switches.
 #include <QApplication>
 
-#include "app/app_frame.h"
+#include <cstdio>
+
+#include "app/ledgerwick_app.h"
+#include "app/start_options.h"
 
 int main(int argc, char** argv) {
+    CStartOptions options;
+    std::string out;
+    // "--help", "--version" and unknown "--words" are answered without a display.
+    const int early = CheckEarlyArguments(argc, argv, out);
+    if (early >= 0) {
+        std::fputs(out.c_str(), early == 0 ? stdout : stderr);
+        return early;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Brantholm");
     QApplication::setApplicationName("Quorvane");
+    // The window may live in the tray; the program ends when the window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    std::string path;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!arg.empty() && arg[0] != '-' && arg[0] != '/')
-            path = arg;
-        else if (arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) != std::string::npos)
-            path = arg;  // an absolute path, not a "/switch"
+    // Qt has taken its own options ("-platform", "-display", ...) out by now.
+    std::vector<std::string> args;
+    const QStringList all = QApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        args.push_back(all[i].toLocal8Bit().toStdString());
+    const int status = ParseStartArguments(args, options, out);
+    if (status >= 0) {
+        std::fputs(out.c_str(), status == 0 ? stdout : stderr);
+        return status;
     }
-    CAppFrame frame;
-    if (!frame.Start(path))
+    CLedgerwickApp theApp;
+    if (!theApp.InitInstance(options))
         return 1;
     return QApplication::exec();
 }

@@ -14,6 +14,9 @@ struct CStringEntry {
 
 // Sorted by id: looked up by binary search.
 constexpr CStringEntry kStrings[] = {
+    {IDS_VERSION_CODE, "02506003"},
+    {IDS_NETWORK_BAR, "Network"},
+    {IDS_SYMBOL_BAR, "Symbol"},
     {IDS_TIP_HEADING, "Did you know..."},
     {IDS_TIPS_FILE_MISSING, "Tips file does not exist in the prescribed directory"},
     {IDS_TIPS_FILE_TROUBLE, "Trouble reading the tips file"},
@@ -25,6 +28,7 @@ constexpr CStringEntry kStrings[] = {
      "it now?"},
     {IDS_CONFIRM_RENAME, "Are you sure you want to rename the selected stock symbol?"},
     {IDS_SYMBOLS_ADDED, "Added %d unique symbols; %d duplicates not added"},
+    {IDS_STANDARD_BAR, "Standard"},
     {IDS_WAITING_FOR_NETWORK, "Waiting for network to start..."},
     {IDS_SAVE_END_OF_DAY, "Save data for end of day?"},
     {IDS_DEFINE_HISTORY_RANGE, "Define History Range"},

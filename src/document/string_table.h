@@ -10,6 +10,12 @@
 #include <string_view>
 #include <variant>
 
+// Main window.
+inline constexpr int IDS_VERSION_CODE = 102;  // DDmrSSBB
+inline constexpr int IDS_NETWORK_BAR = 105;   //
+inline constexpr int IDS_SYMBOL_BAR = 106;    //
+inline constexpr int IDS_STANDARD_BAR = 135;  //
+
 // Documents and history.
 inline constexpr int IDS_SYMBOLS_ADDED = 133;          // %d added, %d duplicates
 inline constexpr int IDS_SAVE_END_OF_DAY = 165;        //

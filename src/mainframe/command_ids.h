@@ -1,0 +1,82 @@
+// Command ids of the main window's menus, tool bars and tray menu. The numbers are the
+// program's own and stay stable: help topics and the tool-bar layout refer to them.
+#pragma once
+
+enum ECommandId : int {
+    // File
+    kCmdFileNew = 57600,
+    kCmdFileOpen = 57601,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
+    kCmdFilePrintSetup = 57606,
+    kCmdFilePrint = 57607,
+    kCmdFilePrintPreview = 57609,
+    kCmdFileMru1 = 57616,  // ... kCmdFileMru1 + 3
+    kCmdImport = 32825,
+    kCmdExport = 32796,
+    kCmdExportCategory = 32807,
+    kCmdSetPassword = 32916,
+    kCmdAppExit = 57665,
+    // Edit
+    kCmdEditCopy = 57634,
+    kCmdEditCut = 57635,
+    kCmdEditFind = 57636,
+    kCmdEditPaste = 57637,
+    kCmdEditFindNext = 57645,
+    kCmdSelectAll = 32815,
+    // View
+    kCmdViewToolBar = 59392,
+    kCmdViewStatusBar = 59393,
+    kCmdViewNetworkBar = 32816,
+    kCmdViewSymbolBar = 32820,
+    kCmdTickerBar = 32880,
+    kCmdSecurities = 32901,
+    kCmdTransactions = 32881,
+    kCmdIntraday = 32843,
+    kCmdEndOfDay = 32844,
+    kCmdAllocation = 32858,
+    kCmdSplitHorizontally = 32860,
+    kCmdSplitVertically = 32861,
+    kCmdCloseGraph = 32879,
+    kCmdViewProperties = 32790,
+    kCmdAlwaysOnTop = 32791,
+    kCmdPreferences = 32782,
+    kCmdSortAscending = 32818,
+    kCmdSortFirst = 33000,  // 33000..33050: sort by the column of that field id
+    kCmdCategoryNew = 32812,
+    kCmdCategoryDelete = 32813,
+    kCmdCategoryRename = 32878,
+    kCmdCategoryFirst = 33100,  // 33100 + category id
+    kCmdCategoryLast = 33500,
+    kCmdCategoryCombo = 32811,
+    // Symbol
+    kCmdNewSymbol = 32780,
+    kCmdDeleteSymbol = 32779,
+    kCmdRenameSymbol = 32826,
+    kCmdUpdateSelected = 32781,
+    kCmdUpdateAll = 32778,
+    kCmdClearAlert = 32788,
+    kCmdClearAllAlerts = 32789,
+    kCmdCategories = 32814,
+    kCmdEnterPurchase = 32795,
+    kCmdEnterSale = 32840,
+    kCmdSetValue = 32842,
+    kCmdNews = 32868,
+    kCmdHistoryData = 32915,
+    kCmdLookup = 32839,
+    kCmdProperties = 32787,
+    // Network
+    kCmdStop = 32775,
+    kCmdGo = 32804,
+    kCmdServerCombo = 32810,
+    kCmdUpdateWizard = 32906,
+    kCmdProductInfo = 32882,
+    // Help
+    kCmdHelpTopics = 57667,
+    kCmdContextHelp = 57669,
+    kCmdQuickStart = 32883,
+    kCmdTipOfTheDay = 32864,
+    kCmdReleaseNotes = 32903,
+    kCmdTechnicalSupport = 32848,
+    kCmdAppAbout = 57664,
+};

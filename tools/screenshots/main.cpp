@@ -1,0 +1,222 @@
+// screenshots: starts the program's main window offscreen on the demo document, with
+// quotes from the local quote service, under a fixed clock and time zone, and writes a
+// PNG of each window in the table below.
+//
+//   screenshots --doc DEMO.stk --dat QVN.DAT --symbols SYMBOLS.txt --out DIR
+//
+// Run it with QT_QPA_PLATFORM=offscreen (the Makefile's `screenshots` target does).
+// Adding a window is one entry in kShots: its file name and how to get the widget.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/ledgerwick_app.h"
+#include "document/ledgerwick_doc.h"
+#include "document/stock_info.h"
+#include "platform/settings_store.h"
+#include "quote_sim.h"
+
+namespace {
+
+// Friday 18 December 2026, 14:59 in New York: markets open, a working day.
+constexpr const char* kTimeZone = "America/New_York";
+constexpr int kYear = 2026, kMonth = 12, kDay = 18, kHour = 14, kMinute = 59;
+
+struct CShot {
+    const char* m_pszName;
+    // The widget to grab (it may open a window first); null to skip.
+    std::function<QWidget*(CLedgerwickApp&)> m_fnWidget;
+};
+
+const CShot kShots[] = {
+    {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
+};
+
+int64_t FixedNow() {
+    std::tm t{};
+    t.tm_year = kYear - 1900;
+    t.tm_mon = kMonth - 1;
+    t.tm_mday = kDay;
+    t.tm_hour = kHour;
+    t.tm_min = kMinute;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+// "SYMBOL PRICE NAME..." lines; each security gets a small fixed change so the
+// picture shows rises and falls the same way every time.
+bool LoadSymbols(quotesim::CQuoteSim& sim, const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        std::string symbol, name, word;
+        double price = 0;
+        if (!(words >> symbol >> price))
+            continue;
+        while (words >> word)
+            name += (name.empty() ? "" : " ") + word;
+        const double change = ((n % 5) - 2) * 0.375 + 0.125;
+        ++n;
+        quotesim::SimQuote q;
+        q.symbol = symbol;
+        q.name = name.empty() ? symbol : name;
+        q.price = price;
+        q.change = change;
+        q.prevClose = price - change;
+        q.percent = q.prevClose != 0 ? change / q.prevClose * 100 : 0;
+        q.open = q.prevClose;
+        q.high = std::max(price, q.prevClose) + 0.5;
+        q.low = std::min(price, q.prevClose) - 0.5;
+        q.bid = price - 0.05;
+        q.ask = price + 0.05;
+        q.bidSize = q.askSize = 1000;
+        q.volume = 100000 + 37500 * n;
+        q.yearHigh = price * 1.3;
+        q.yearLow = price * 0.7;
+        q.lastSize = 100;
+        q.hour = kHour;
+        q.minute = kMinute - 1;
+        q.month = kMonth;
+        q.day = kDay;
+        q.year = kYear % 100;
+        sim.SetQuote(q);
+    }
+    return true;
+}
+
+// True once every security of the document has a price.
+bool AllQuoted(CLedgerwickDoc& doc) {
+    for (int i = 0; i < doc.GetSymbolCount(); ++i) {
+        const CStockInfo* s = doc.GetSymbol(i);
+        if (!s->IsCashAccount() && s->m_dPrice == 0)
+            return false;
+    }
+    return true;
+}
+
+void Pump(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string doc, dat, symbols, out = "screenshots";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--doc")
+            doc = argv[i + 1];
+        else if (key == "--dat")
+            dat = argv[i + 1];
+        else if (key == "--symbols")
+            symbols = argv[i + 1];
+        else if (key == "--out")
+            out = argv[i + 1];
+    }
+    if (doc.empty() || dat.empty()) {
+        std::fprintf(stderr,
+                     "usage: screenshots --doc DEMO.stk --dat QVN.DAT --symbols FILE --out DIR\n");
+        return 2;
+    }
+    setenv("TZ", kTimeZone, 1);
+    tzset();
+    // The program's own folders (history, keys) go below the output folder.
+    const QString work = QDir(QString::fromStdString(out)).absoluteFilePath("work");
+    QDir().mkpath(work + "/config");
+    QDir().mkpath(work + "/data");
+    setenv("XDG_CONFIG_HOME", (work + "/config").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (work + "/data").toLocal8Bit().constData(), 1);
+
+    quotesim::CQuoteSim sim;
+    if (!symbols.empty() && !LoadSymbols(sim, symbols)) {
+        std::fprintf(stderr, "screenshots: cannot read %s\n", symbols.c_str());
+        return 1;
+    }
+    if (!sim.Start()) {
+        std::fprintf(stderr, "screenshots: the quote service did not start\n");
+        return 1;
+    }
+
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName("Brantholm");
+    QApplication::setApplicationName("Quorvane");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CMemorySettingsStore store;
+    store.WriteNumber(kSectionSettings, "profile_version", 3);
+    store.WriteNumber(kSectionSettings, "proxy_enabled", 1);
+    store.WriteText(kSectionSettings, "proxy_host", "127.0.0.1");
+    store.WriteNumber(kSectionSettings, "proxy_port", sim.GetPort());
+    store.WriteNumber(kSectionSettings, "autoupdate", 1);
+    store.WriteNumber(kSectionSettings, "update_interval", 1);
+    store.WriteNumber(kSectionSettings, "lastver", FixedNow());
+    store.WriteNumber(kSectionSettings, "wp.showCmd", 1);
+    store.WriteNumber(kSectionSettings, "wp.left", 0);
+    store.WriteNumber(kSectionSettings, "wp.top", 0);
+    store.WriteNumber(kSectionSettings, "wp.right", 900);
+    store.WriteNumber(kSectionSettings, "wp.bottom", 520);
+
+    CFrameEnvironment env;
+    env.m_pStore = &store;
+    env.m_fnClock = [] { return FixedNow(); };
+    env.m_serverFileDirs = {QFileInfo(QString::fromStdString(dat)).absolutePath().toStdString()};
+    env.m_bTrayAllowed = false;
+    env.m_fnMessageBox = [](const std::string& text, int) {
+        std::fprintf(stderr, "screenshots: message: %s\n", text.c_str());
+        return kIdOk;
+    };
+    CLedgerwickApp app(env);
+    app.m_bStartupDialogs = false;
+    CStartOptions options;
+    options.m_strDocument = QFileInfo(QString::fromStdString(doc)).absoluteFilePath().toStdString();
+    if (!app.InitInstance(options)) {
+        std::fprintf(stderr, "screenshots: the program did not start\n");
+        return 1;
+    }
+    // Quotes arrive within a few ticks; the picture waits for them (at most 15 s).
+    QElapsedTimer waited;
+    waited.start();
+    while (!AllQuoted(app.GetMainFrame()->GetDocument()) && waited.elapsed() < 15000)
+        Pump(100);
+    Pump(1200);  // one more tick for the status panes
+
+    QDir().mkpath(QString::fromStdString(out));
+    int failures = 0;
+    for (const CShot& shot : kShots) {
+        QWidget* widget = shot.m_fnWidget(app);
+        if (widget == nullptr)
+            continue;
+        Pump(200);
+        const QString file =
+            QDir(QString::fromStdString(out)).filePath(QString(shot.m_pszName) + ".png");
+        if (!widget->grab().save(file)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", file.toLocal8Bit().constData());
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", file.toLocal8Bit().constData());
+    }
+    sim.Stop();
+    return failures == 0 ? 0 : 1;
+}
