@@ -48,6 +48,8 @@ constexpr CStringEntry kStrings[] = {
     {IDS_NOTHING_TO_UPDATE, "Nothing to update"},
     {IDS_SEARCH_NOT_FOUND, "Search string not found"},
     {IDS_INVALID_TIME, "Invalid time value entered"},
+    {IDS_CATEGORY_EXISTS, "Category already exists"},
+    {IDS_CATEGORY_NOT_EMPTY, "Category is not empty; Remove all members?"},
     {IDS_TOO_MANY_SHARES, "Can not sell more shares than are held"},
     {IDS_NOT_CONNECTED, "Not connected"},
     {IDS_IDLE_HANG_UP, "Inactivity timeout; closing dial-up connection."},

@@ -79,6 +79,10 @@ inline constexpr int IDS_SYMBOL_EXISTS = 2202;            // %s symbol
 inline constexpr int IDS_HISTORY_RENAME_FAILED = 2203;    // %s old name, %s new name
 inline constexpr int IDS_HISTORY_ADDRESS_REFUSED = 2204;  //
 
+// Categories.
+inline constexpr int IDS_CATEGORY_EXISTS = 519;     //
+inline constexpr int IDS_CATEGORY_NOT_EMPTY = 520;  //
+
 // Dial-up connection states take the ids 800 to 827 (see dial_up.cpp).
 
 // The text of `id`; "" when the table has no such id.

@@ -29,6 +29,8 @@ public:
     virtual void RemoveAllTickerItems() {}
     // Refills the category combo and selects the document's current category.
     virtual void FillCategoryCombo() {}
+    // Selects the category in the combo (the list got the focus).
+    virtual void SelectComboCategory(int /*id*/) {}
 };
 
 class CSecurityListModel : public QAbstractTableModel, public IDocObserver, public IColumnList {

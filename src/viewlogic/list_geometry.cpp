@@ -42,12 +42,17 @@ int GrownEditorRight(int left, int right, int textWidth, int clientRight) {
     return std::min(left + textWidth + 5, clientRight);
 }
 
-std::optional<CListRect> TitleTipRect(const CListRect& cell, int textOffset, int textWidth) {
+CListRect TitleTipPlacement(const CListRect& cell, int textOffset, int textWidth) {
     CListRect r;
     r.left = cell.left + textOffset - 1;
     r.right = r.left + textWidth + 5;
     r.top = cell.top;
     r.bottom = cell.bottom;
+    return r;
+}
+
+std::optional<CListRect> TitleTipRect(const CListRect& cell, int textOffset, int textWidth) {
+    const CListRect r = TitleTipPlacement(cell, textOffset, textWidth);
     if (cell.right - 3 < r.right)
         return r;
     return std::nullopt;

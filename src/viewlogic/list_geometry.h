@@ -43,8 +43,10 @@ std::optional<CListRect> ComboEditorRect(int cellLeft, int columnWidth, int clie
 // the current right edge, at most the client's right edge.
 int GrownEditorRight(int left, int right, int textWidth, int clientRight);
 
-// A title tip over a cell: where it shows (screen or parent coordinates, as the cell
-// was given) when the text does not fit, else nothing.
+// Where a title tip over a cell goes (in the cell's coordinates): from one pixel
+// before the text, as wide as the text plus 5, as high as the cell.
+CListRect TitleTipPlacement(const CListRect& cell, int textOffset, int textWidth);
+// The same, only when the text does not fit into the cell (3 pixels kept free).
 std::optional<CListRect> TitleTipRect(const CListRect& cell, int textOffset, int textWidth);
 // The area, relative to the tip, inside which the mouse keeps it up.
 CListRect TitleTipHitRect(const CListRect& cell, int textOffset);

@@ -10,6 +10,7 @@
 #include "document/ledgerwick_doc.h"
 #include "document/purchase_record.h"
 #include "fakes/fake_frame.h"
+#include "fakes/recording_observer.h"
 #include "listviews/security_list_model.h"
 
 inline void AddLot(CStockInfo& s, double shares, double price, double commission = 0) {
