@@ -20,12 +20,22 @@ CNetworkState::CNetworkState(IFrame& frame, IDialUp* dialUp) : m_frame(frame), m
     if (m_pDialUp) {
         m_pDialUp->SetEventSink(
             [this](uint32_t state, uint32_t error) { OnRasDialEvent(state, error); });
+        m_nChangeListener = m_pDialUp->AddChangeListener([this] { OnDialUpChanged(); });
     }
 }
 
 CNetworkState::~CNetworkState() {
-    if (m_pDialUp)
+    if (m_pDialUp) {
         m_pDialUp->SetEventSink(nullptr);
+        m_pDialUp->RemoveChangeListener(m_nChangeListener);
+    }
+}
+
+void CNetworkState::OnDialUpChanged() {
+    if (!m_bStarted && m_bStartRequested) {
+        m_bStartRequested = false;
+        StartNetwork();
+    }
 }
 
 bool CNetworkState::DialTimedOut(int64_t since) const {
@@ -59,7 +69,17 @@ void CNetworkState::RestartNetwork() {
 bool CNetworkState::StartNetwork() {
     if (m_bStarted)
         return true;
-    if (!RasEnabled() || IsRasConnected()) {
+    if (!RasEnabled()) {
+        StartSockets();
+        return false;
+    }
+    const EFound connected = QueryConnected();
+    if (connected == EFound::kPending) {
+        // Asked again when the answer arrives (or at the next tick).
+        m_bStartRequested = true;
+        return false;
+    }
+    if (connected == EFound::kYes) {
         StartSockets();
         return false;
     }
@@ -155,11 +175,13 @@ uint32_t CNetworkState::HangUpConnection() {
     return result;
 }
 
-bool CNetworkState::FindEntryConnection(CDialConnection& found) {
+CNetworkState::EFound CNetworkState::FindEntryConnection(CDialConnection& found) {
     if (!IsDialUpAvailable())
-        return false;
+        return EFound::kNo;
     std::vector<CDialConnection> connections;
     const uint32_t error = m_pDialUp->EnumConnections(connections);
+    if (error == kDialErrorPending)
+        return EFound::kPending;
     if (error != 0) {
         // A modal box keeps the message loop running, so a later tick may query
         // again while it is open: one box at a time.
@@ -171,29 +193,35 @@ bool CNetworkState::FindEntryConnection(CDialConnection& found) {
             m_frame.MessageBox(text, kMbOk | kMbIconError);
             m_bMessageBoxOpen = false;
         }
-        return false;
+        return EFound::kNo;
     }
     const std::string& entry = m_frame.GetSettings().m_strRasConnection;
     for (const auto& c : connections) {
         if (c.m_strEntry == entry) {
             found = c;
-            return true;
+            return EFound::kYes;
         }
     }
-    return false;
+    return EFound::kNo;
 }
 
 bool CNetworkState::IsRasEntryActive() {
     CDialConnection c;
-    return FindEntryConnection(c);
+    return FindEntryConnection(c) == EFound::kYes;
+}
+
+CNetworkState::EFound CNetworkState::QueryConnected() {
+    CDialConnection c;
+    const EFound found = FindEntryConnection(c);
+    if (found != EFound::kYes)
+        return found;
+    uint32_t state = 0;
+    return GetRasConnState(c.m_handle, state) && state == kDialStateConnected ? EFound::kYes
+                                                                              : EFound::kNo;
 }
 
 bool CNetworkState::IsRasConnected() {
-    CDialConnection c;
-    if (!FindEntryConnection(c))
-        return false;
-    uint32_t state = 0;
-    return GetRasConnState(c.m_handle, state) && state == kDialStateConnected;
+    return QueryConnected() == EFound::kYes;
 }
 
 bool CNetworkState::GetRasConnState(DialHandle handle, uint32_t& state) {

@@ -1,7 +1,9 @@
 // The program's view of the network: whether it is started, whether the dial-up
 // connection the user chose is connected, and when to dial, give up and hang up.
 // The main frame owns one and calls Tick and TickIdleHangUp from its one-second
-// timer; nothing opens a socket before IsNetworkReady says yes. Plain C++: "now"
+// timer; nothing opens a socket before IsNetworkReady says yes. Nothing here waits
+// for the dial-up service: while it is still finding out which connections exist,
+// the network counts as not ready and a start waits for its answer. Plain C++: "now"
 // is the frame's tick time, so tests drive it with a fake clock and a scripted
 // dial-up service.
 #pragma once
@@ -66,6 +68,9 @@ public:
 
     // Any network event of a request or dialog.
     void NoteActivity() { m_tLastActivity = Now(); }
+    // The dial-up service has new answers (it fetches them in the background): a
+    // start that waited for them goes on now.
+    void OnDialUpChanged();
 
     DialHandle GetConnectionHandle() const { return m_hConnection; }
     bool IsDialledHere() const { return m_bDialledHere; }
@@ -76,7 +81,10 @@ private:
     int64_t Now() const { return m_frame.GetTickTime(); }
     // max("ras_close_timeout", 2) minutes have passed since `since` (0: long past).
     bool DialTimedOut(int64_t since) const;
-    bool FindEntryConnection(CDialConnection& found);
+    // What the dial-up service knows of the chosen entry's connection.
+    enum class EFound { kNo, kYes, kPending };
+    EFound FindEntryConnection(CDialConnection& found);
+    EFound QueryConnected();
     void DropRequests();
     void ReportDialError(uint32_t error);
     void HangUpHandle();
@@ -95,4 +103,5 @@ private:
     int64_t m_tLastActivity = 0;
     int64_t m_tHangUp = 0;  // when the last hang-up succeeded; 0: none
     bool m_bMessageBoxOpen = false;
+    int m_nChangeListener = 0;
 };

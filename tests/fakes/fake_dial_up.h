@@ -23,6 +23,8 @@ public:
     }
     uint32_t EnumConnections(std::vector<CDialConnection>& connections) override {
         ++m_nEnumCalls;
+        if (m_bPending)
+            return kDialErrorPending;
         if (m_nEnumError != 0)
             return m_nEnumError;
         for (const auto& [handle, c] : m_connections)
@@ -73,6 +75,11 @@ public:
             m_connections.rbegin()->second.state = state;
         PostEvent(state, error);
     }
+    // The list of connections that was being fetched has arrived.
+    void Arrive() {
+        m_bPending = false;
+        PostChange();
+    }
     // A connection this program did not dial.
     DialHandle AddForeignConnection(const std::string& entry, uint32_t state) {
         m_connections[m_nextHandle] = {entry, state};
@@ -91,6 +98,7 @@ public:
     bool m_bHandleOnFailure = false;
     uint32_t m_nHangUpResult = 0;
     uint32_t m_nEnumError = 0;
+    bool m_bPending = false;  // the list of connections is still being fetched
     int m_nEnumCalls = 0;
     std::map<uint32_t, std::string> m_errorTexts;
     std::vector<DialCall> m_dials;

@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kScript = R"(#!/bin/sh
 D='@DIR@'
 printf '%s\n' "$*" >> "$D/args"
+# A slow NetworkManager: every query waits while "slow" exists.
+case "$*" in *"connection up"*) ;; *) while [ -f "$D/slow" ]; do sleep 0.02; done ;; esac
 case "$*" in
   *"show --active"*) cat "$D/active" ;;
   *"-g connection.type"*)
@@ -51,6 +53,7 @@ protected:
         m_dial->SetEventSink([this](uint32_t state, uint32_t error) {
             m_events.push_back({state, error});
         });
+        m_dial->AddChangeListener([this] { ++m_changes; });
     }
 
     QString Path(const char* name) const { return m_dir.filePath(name); }
@@ -67,6 +70,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<CNmDialUp> m_dial;
     std::vector<std::pair<uint32_t, uint32_t>> m_events;
+    int m_changes = 0;
 };
 
 TEST_F(NmDialUpTest, DialsWithThePasswordInAnOwnerOnlyFileThatIsRemovedAfterwards) {
@@ -125,13 +129,23 @@ TEST_F(NmDialUpTest, RefusesWhatCannotBeDialled) {
     DialHandle h = 0;
     EXPECT_EQ(m_dial->Dial("Modem", "jo", "line\nbreak", h), uint32_t(kDialErrorBadInput));
     EXPECT_EQ(m_dial->Dial("", "jo", "pw", h), uint32_t(kDialErrorCannotFindEntry));
+    // An entry nmcli does not know ends the dial with its error, as an event.
     QFile::remove(Path("type"));
-    EXPECT_EQ(m_dial->Dial("Gone", "jo", "pw", h), uint32_t(kDialErrorCannotFindEntry));
+    ASSERT_EQ(m_dial->Dial("Gone", "jo", "pw", h), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), size_t(2), 5000);
+    EXPECT_EQ(m_events[1], std::make_pair(uint32_t(kDialStateDisconnected),
+                                          uint32_t(kDialErrorCannotFindEntry)));
     EXPECT_FALSE(Read("args").contains("connection up"));
 }
 
-TEST_F(NmDialUpTest, ListsActiveConnectionsAndSavedCredentials) {
+TEST_F(NmDialUpTest, ListsActiveConnectionsAndSavedCredentialsWhenNmcliHasAnswered) {
     std::vector<CDialConnection> connections;
+    std::string user, password;
+    // The first questions start nmcli and answer at once that the answer is coming.
+    ASSERT_EQ(m_dial->EnumConnections(connections), uint32_t(kDialErrorPending));
+    ASSERT_EQ(m_dial->GetEntryDialParams("Modem", user, password), uint32_t(kDialErrorPending));
+    QTRY_COMPARE_WITH_TIMEOUT(m_changes, 2, 5000);
+
     ASSERT_EQ(m_dial->EnumConnections(connections), 0u);
     ASSERT_EQ(connections.size(), 2u);
     std::vector<std::string> names = {connections[0].m_strEntry, connections[1].m_strEntry};
@@ -140,12 +154,44 @@ TEST_F(NmDialUpTest, ListsActiveConnectionsAndSavedCredentials) {
     ASSERT_EQ(m_dial->GetConnectStatus(connections[0].m_handle, state), 0u);
     EXPECT_EQ(state, uint32_t(kDialStateConnectDevice));
 
-    std::string user, password;
     ASSERT_EQ(m_dial->GetEntryDialParams("Modem", user, password), 0u);
     EXPECT_EQ(user, "jo");
     EXPECT_EQ(password, "se:cret");
     EXPECT_TRUE(
         Read("args").contains("-s -t -g gsm.username,gsm.password connection show id Modem"));
+    // The saved credentials are handed out once; the next question asks nmcli again.
+    EXPECT_EQ(m_dial->GetEntryDialParams("Modem", user, password), uint32_t(kDialErrorPending));
+
+    std::vector<std::string> entries;
+    ASSERT_EQ(m_dial->EnumEntries(entries), uint32_t(kDialErrorPending));
+    QTRY_COMPARE_WITH_TIMEOUT(m_changes, 4, 5000);
+    ASSERT_EQ(m_dial->EnumEntries(entries), 0u);
+}
+
+TEST_F(NmDialUpTest, NoCallWaitsForASlowNetworkManager) {
+    Write("slow", "");
+    std::vector<CDialConnection> connections;
+    std::string user, password;
+    std::vector<std::string> entries;
+    DialHandle h = 0;
+    // nmcli is held inside every query: an answer that waited for it could not be
+    // "pending".
+    EXPECT_EQ(m_dial->EnumConnections(connections), uint32_t(kDialErrorPending));
+    EXPECT_EQ(m_dial->EnumConnections(connections), uint32_t(kDialErrorPending));
+    EXPECT_EQ(m_dial->GetEntryDialParams("Modem", user, password), uint32_t(kDialErrorPending));
+    EXPECT_EQ(m_dial->EnumEntries(entries), uint32_t(kDialErrorPending));
+    EXPECT_EQ(m_dial->Dial("Modem", "jo", "pw", h), 0u);
+    EXPECT_EQ(m_changes, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), size_t(1), 5000);
+    EXPECT_EQ(m_events[0].first, uint32_t(kDialStateConnectDevice));
+    EXPECT_FALSE(Read("args").contains("connection up"));
+
+    QFile::remove(Path("slow"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), size_t(2), 5000);
+    EXPECT_EQ(m_events[1], std::make_pair(uint32_t(kDialStateConnected), 0u));
+    QTRY_COMPARE_WITH_TIMEOUT(m_changes, 3, 5000);
+    // Asked twice while held, nmcli ran once for the list.
+    EXPECT_EQ(Read("args").count("show --active"), 1);
 }
 
 TEST(NmDialUpAvailability, WithoutNmcliOnThePathDialUpIsUnavailable) {
@@ -156,7 +202,7 @@ TEST(NmDialUpAvailability, WithoutNmcliOnThePathDialUpIsUnavailable) {
     qputenv("PATH", path);
     EXPECT_FALSE(dial.IsAvailable());
     std::vector<CDialConnection> connections;
-    EXPECT_NE(dial.EnumConnections(connections), 0u);
+    EXPECT_EQ(dial.EnumConnections(connections), uint32_t(kDialErrorUnavailable));
     DialHandle h = 0;
     EXPECT_EQ(dial.Dial("Modem", "jo", "pw", h), uint32_t(kDialErrorUnavailable));
 }

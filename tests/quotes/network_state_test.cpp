@@ -336,3 +336,34 @@ TEST(DialStateTexts, MapStatesToTheirTexts) {
 }
 
 }  // namespace
+
+TEST_F(NetworkStateTest, AStartWaitsForTheConnectionListWithoutDiallingAndGoesOnWhenItArrives) {
+    struct Case {
+        const char* what;
+        bool connected;  // the entry is up when the list arrives
+    };
+    for (const Case c : {Case{"already connected", true}, Case{"not connected", false}}) {
+        SCOPED_TRACE(c.what);
+        CFakeFrame frame;
+        frame.m_tTick = kStart;
+        frame.m_settings = m_frame.m_settings;
+        CFakeDialUp dial;
+        CNetworkState net(frame, &dial);
+        dial.m_bPending = true;
+        if (c.connected)
+            dial.AddForeignConnection("Provider", kDialStateConnected);
+        net.RequestStart();
+        EXPECT_FALSE(net.Tick());
+        EXPECT_FALSE(net.Tick());
+        // Nothing known yet: no dial, no message box, not ready, still asking.
+        EXPECT_TRUE(dial.m_dials.empty());
+        EXPECT_TRUE(frame.m_questions.empty());
+        EXPECT_FALSE(net.IsNetworkReady());
+        EXPECT_TRUE(net.IsStartRequested());
+        dial.Arrive();
+        // The answer goes on at once, not at a later tick.
+        EXPECT_EQ(net.IsStarted(), c.connected);
+        EXPECT_EQ(dial.m_dials.size(), c.connected ? 0u : 1u);
+        EXPECT_FALSE(net.IsStartRequested());
+    }
+}

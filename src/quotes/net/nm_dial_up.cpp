@@ -1,7 +1,6 @@
-// nmcli calls of the dial-up service. Queries wait for nmcli (bounded by
-// kQueryMs); a dial and a hang-up run in the background, and a dial reports its
-// end through the event sink. Names and secrets are handed over as Latin-1, the
-// model's text bytes.
+// nmcli calls of the dial-up service, all in the background: a run of nmcli hands
+// its answer to a function on the event loop, a query run is stopped after
+// kQueryMs. Names and secrets are handed over as Latin-1, the model's text bytes.
 #include "quotes/net/nm_dial_up.h"
 
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include "quotes/net/nmcli_output.h"
 
@@ -91,41 +91,45 @@ CNmDialUp::CNmDialUp(const QString& program, QObject* parent)
       m_program(program.isEmpty() ? QStandardPaths::findExecutable("nmcli") : program) {}
 
 CNmDialUp::~CNmDialUp() {
-    for (auto& [handle, job] : m_dials) {
-        job.process->disconnect(this);
-        job.process->kill();
-        job.process->waitForFinished(1000);
-    }
-    if (m_refresh) {
-        m_refresh->disconnect(this);
-        m_refresh->kill();
-        m_refresh->waitForFinished(1000);
+    // Runs still going end without telling anyone; the processes go with this object.
+    for (QProcess* p : findChildren<QProcess*>()) {
+        p->disconnect();
+        p->kill();
     }
 }
 
-int CNmDialUp::RunQuery(const QStringList& args, std::string& out, std::string& err) {
-    if (!IsAvailable())
-        return -1;
-    std::unique_ptr<QProcess> p(MakeProcess(nullptr));
+QProcess* CNmDialUp::Run(const QStringList& args, Then then, int timeoutMs) {
+    QProcess* p = MakeProcess(this);
+    auto done = std::make_shared<bool>(false);
+    connect(p, &QProcess::finished, this,
+            [this, p, done, then](int code, QProcess::ExitStatus status) {
+                if (*done)
+                    return;
+                *done = true;
+                Answer a;
+                a.exitCode = status == QProcess::NormalExit ? code : -1;
+                a.out = p->readAllStandardOutput().toStdString();
+                a.err = p->readAllStandardError().toStdString();
+                p->deleteLater();
+                then(a);
+            });
+    connect(p, &QProcess::errorOccurred, this, [this, p, done, then](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart || *done)
+            return;
+        *done = true;
+        p->deleteLater();
+        // The answer comes from the event loop, also when the start fails at once.
+        QMetaObject::invokeMethod(
+            this, [then] { then(Answer{}); }, Qt::QueuedConnection);
+    });
+    if (timeoutMs > 0)
+        QTimer::singleShot(timeoutMs, p, [p] { p->kill(); });
     p->start(m_program, args);
-    if (!p->waitForStarted(kQueryMs) || !p->waitForFinished(kQueryMs)) {
-        p->kill();
-        p->waitForFinished(1000);
-        return -1;
-    }
-    out = p->readAllStandardOutput().toStdString();
-    err = p->readAllStandardError().toStdString();
-    return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    return p;
 }
 
 void CNmDialUp::Detach(const QStringList& args) {
-    QProcess* p = MakeProcess(this);
-    connect(p, &QProcess::finished, p, &QObject::deleteLater);
-    connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            p->deleteLater();
-    });
-    p->start(m_program, args);
+    Run(args, [](const Answer&) {});
 }
 
 uint32_t CNmDialUp::ErrorFromExit(int exitCode, const std::string& err) {
@@ -173,13 +177,33 @@ std::string CNmDialUp::EntryOf(DialHandle handle) const {
 }
 
 uint32_t CNmDialUp::EnumEntries(std::vector<std::string>& entries) {
-    std::string out, err;
-    const int rc = RunQuery({"-t", "-f", "NAME", "connection", "show"}, out, err);
-    if (rc != 0)
-        return ErrorFromExit(rc, err);
-    for (const auto& fields : ParseNmcliTerse(out))
-        entries.push_back(FromUtf8(QByteArray::fromStdString(fields[0])));
-    return 0;
+    if (!IsAvailable())
+        return kDialErrorUnavailable;
+    if (m_entries) {
+        // Each answer is read once; the next call asks nmcli again.
+        const auto [error, names] = std::move(*m_entries);
+        m_entries.reset();
+        if (error == 0)
+            entries.insert(entries.end(), names.begin(), names.end());
+        return error;
+    }
+    if (!m_bEntriesPending) {
+        m_bEntriesPending = true;
+        Run({"-t", "-f", "NAME", "connection", "show"}, [this](const Answer& a) {
+            m_bEntriesPending = false;
+            std::vector<std::string> names;
+            uint32_t error = 0;
+            if (a.exitCode != 0) {
+                error = ErrorFromExit(a.exitCode, a.err);
+            } else {
+                for (const auto& fields : ParseNmcliTerse(a.out))
+                    names.push_back(FromUtf8(QByteArray::fromStdString(fields[0])));
+            }
+            m_entries.emplace(error, std::move(names));
+            PostChange();
+        });
+    }
+    return kDialErrorPending;
 }
 
 void CNmDialUp::ReadActive(const std::string& out) {
@@ -190,50 +214,41 @@ void CNmDialUp::ReadActive(const std::string& out) {
         m_active[FromUtf8(QByteArray::fromStdString(fields[0]))] = StateFromNm(fields[1]);
     }
     m_bHaveActive = true;
-    m_activeAge.start();
-}
-
-static const QStringList kActiveArgs = {"-t", "-f", "NAME,STATE", "connection", "show", "--active"};
-
-uint32_t CNmDialUp::RefreshActive() {
-    std::string out, err;
-    const int rc = RunQuery(kActiveArgs, out, err);
-    if (rc != 0)
-        return ErrorFromExit(rc, err);
-    ReadActive(out);
-    return 0;
+    m_nActiveError = 0;
 }
 
 void CNmDialUp::StartRefresh() {
     if (m_refresh)
         return;
-    m_refresh = MakeProcess(this);
-    connect(m_refresh, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        if (status == QProcess::NormalExit && code == 0)
-            ReadActive(m_refresh->readAllStandardOutput().toStdString());
-        m_refresh->deleteLater();
+    static const QStringList kActiveArgs = {"-t",         "-f",   "NAME,STATE",
+                                            "connection", "show", "--active"};
+    m_refresh = Run(kActiveArgs, [this](const Answer& a) {
         m_refresh = nullptr;
+        if (a.exitCode == 0) {
+            ReadActive(a.out);
+        } else if (!m_bHaveActive) {
+            // Without any list yet the failure is the answer; a list read earlier
+            // stays in use when a later refresh fails.
+            m_nActiveError = ErrorFromExit(a.exitCode, a.err);
+        }
+        m_activeAge.start();
+        PostChange();
     });
-    connect(m_refresh, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart)
-            return;
-        m_refresh->deleteLater();
-        m_refresh = nullptr;
-    });
-    m_refresh->start(m_program, kActiveArgs);
 }
 
 uint32_t CNmDialUp::EnumConnections(std::vector<CDialConnection>& connections) {
     if (!IsAvailable())
         return kDialErrorUnavailable;
-    // The status pane and the scheduler ask every second: the first answer is
-    // read at once, later ones come from a list refreshed in the background.
-    if (!m_bHaveActive) {
-        if (const uint32_t error = RefreshActive(); error != 0)
-            return error;
-    } else if (m_activeAge.elapsed() >= kCacheMs) {
+    // The status pane and the scheduler ask every second: they get the last list
+    // read, and an older one is read again in the background.
+    if (!m_bHaveActive && m_nActiveError == 0) {
         StartRefresh();
+        return kDialErrorPending;
     }
+    if (m_activeAge.isValid() && m_activeAge.elapsed() >= kCacheMs)
+        StartRefresh();
+    if (!m_bHaveActive)
+        return m_nActiveError;
     for (const auto& [entry, state] : m_active)
         connections.push_back({HandleOf(entry), entry});
     return 0;
@@ -248,16 +263,6 @@ uint32_t CNmDialUp::GetConnectStatus(DialHandle handle, uint32_t& state) {
     return 0;
 }
 
-uint32_t CNmDialUp::EntryType(const std::string& entry, std::string& type) {
-    std::string out, err;
-    const int rc =
-        RunQuery({"-g", "connection.type", "connection", "show", "id", ToQ(entry)}, out, err);
-    if (rc != 0)
-        return ErrorFromExit(rc, err);
-    type = QByteArray::fromStdString(out).trimmed().toStdString();
-    return 0;
-}
-
 uint32_t CNmDialUp::Dial(const std::string& entry, const std::string& user,
                          const std::string& password, DialHandle& handle) {
     if (!IsAvailable())
@@ -267,59 +272,26 @@ uint32_t CNmDialUp::Dial(const std::string& entry, const std::string& user,
     // A line break would end the secrets line early and start another setting.
     if (HasLineBreak(user) || HasLineBreak(password))
         return kDialErrorBadInput;
-    std::string type;
-    if (const uint32_t error = EntryType(entry, type); error != 0)
-        return error;
-    const SecretKeys* keys = KeysOf(type);
-
-    if (keys && !user.empty() && user != "*") {
-        std::string out, err;
-        const int rc = RunQuery(
-            {"connection", "modify", "--temporary", "id", ToQ(entry), keys->user, ToQ(user)}, out,
-            err);
-        if (rc != 0)
-            return ErrorFromExit(rc, err);
-    }
-
-    QStringList args = {"--wait", "90", "connection", "up", "id", ToQ(entry)};
-    DialJob job;
-    job.entry = entry;
-    if (keys && !password.empty()) {
-        QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        job.secrets = std::make_unique<QTemporaryFile>(dir + "/qvn-dial-XXXXXX");
-        if (!job.secrets->open())
-            return kDialErrorNotEnoughMemory;
-        job.secrets->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray line = QByteArray(keys->password) + ':' + ToQ(password).toUtf8() + '\n';
-        if (job.secrets->write(line) != line.size() || !job.secrets->flush())
-            return kDialErrorNotEnoughMemory;
-        args << "passwd-file" << job.secrets->fileName();
-    }
 
     handle = HandleOf(entry);
     const DialHandle h = handle;
-    job.process = MakeProcess(this);
-    connect(job.process, &QProcess::finished, this,
-            [this, h](int code, QProcess::ExitStatus status) {
-                OnDialFinished(h, code, status != QProcess::NormalExit);
-            });
-    connect(job.process, &QProcess::errorOccurred, this, [this, h](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            OnDialFinished(h, -1, true);
-    });
     auto old = m_dials.find(h);
     if (old != m_dials.end()) {
-        old->second.process->disconnect(this);
-        old->second.process->kill();
-        old->second.process->deleteLater();
+        old->second.cancelled = true;
+        if (old->second.process)
+            old->second.process->kill();
         m_dials.erase(old);
     }
-    QProcess* p = job.process;
+    DialJob job;
+    job.entry = entry;
+    job.user = user;
+    job.password = password;
+    job.serial = m_nextSerial++;
+    const uint64_t serial = job.serial;
+    job.process = Run({"-g", "connection.type", "connection", "show", "id", ToQ(entry)},
+                      [this, h, serial](const Answer& a) { DialWithType(h, serial, a); });
     m_dials.emplace(h, std::move(job));
     m_active[entry] = kDialStateConnectDevice;
-    p->start(m_program, args);
     // The caller stores the handle first; progress arrives from the event loop.
     QMetaObject::invokeMethod(
         this,
@@ -332,25 +304,100 @@ uint32_t CNmDialUp::Dial(const std::string& entry, const std::string& user,
     return 0;
 }
 
-void CNmDialUp::OnDialFinished(DialHandle handle, int exitCode, bool crashed) {
+void CNmDialUp::FailDial(DialHandle handle, uint32_t error) {
     auto it = m_dials.find(handle);
     if (it == m_dials.end())
         return;
+    const std::string entry = it->second.entry;
+    m_dials.erase(it);  // removes a secrets file
+    m_active.erase(entry);
+    PostEvent(kDialStateDisconnected, error);
+}
+
+CNmDialUp::DialJob* CNmDialUp::FindDial(DialHandle handle, uint64_t serial) {
+    auto it = m_dials.find(handle);
+    if (it == m_dials.end() || it->second.serial != serial)
+        return nullptr;
+    if (it->second.cancelled) {
+        m_dials.erase(it);  // removes a secrets file
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void CNmDialUp::DialWithType(DialHandle handle, uint64_t serial, const Answer& answer) {
+    DialJob* job = FindDial(handle, serial);
+    if (!job)
+        return;
+    if (answer.exitCode != 0) {
+        FailDial(handle, ErrorFromExit(answer.exitCode, answer.err));
+        return;
+    }
+    const std::string type = QByteArray::fromStdString(answer.out).trimmed().toStdString();
+    const SecretKeys* keys = KeysOf(type);
+    if (!keys || job->user.empty() || job->user == "*") {
+        DialUp(handle, serial, type);
+        return;
+    }
+    job->process = Run(
+        {"connection", "modify", "--temporary", "id", ToQ(job->entry), keys->user, ToQ(job->user)},
+        [this, handle, serial, type](const Answer& a) {
+            if (!FindDial(handle, serial))
+                return;
+            if (a.exitCode != 0) {
+                FailDial(handle, ErrorFromExit(a.exitCode, a.err));
+                return;
+            }
+            DialUp(handle, serial, type);
+        });
+}
+
+void CNmDialUp::DialUp(DialHandle handle, uint64_t serial, const std::string& type) {
+    DialJob& job = m_dials.at(handle);
+    const SecretKeys* keys = KeysOf(type);
+    QStringList args = {"--wait", "90", "connection", "up", "id", ToQ(job.entry)};
+    if (keys && !job.password.empty()) {
+        QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (dir.isEmpty())
+            dir = QDir::tempPath();
+        job.secrets = std::make_unique<QTemporaryFile>(dir + "/qvn-dial-XXXXXX");
+        if (!job.secrets->open()) {
+            FailDial(handle, kDialErrorNotEnoughMemory);
+            return;
+        }
+        job.secrets->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray line =
+            QByteArray(keys->password) + ':' + ToQ(job.password).toUtf8() + '\n';
+        if (job.secrets->write(line) != line.size() || !job.secrets->flush()) {
+            FailDial(handle, kDialErrorNotEnoughMemory);
+            return;
+        }
+        args << "passwd-file" << job.secrets->fileName();
+    }
+    job.password.clear();
+    // An activation may take long (nmcli itself gives up after 90 seconds).
+    job.process = Run(
+        args, [this, handle, serial](const Answer& a) { OnDialFinished(handle, serial, a); }, 0);
+}
+
+void CNmDialUp::OnDialFinished(DialHandle handle, uint64_t serial, const Answer& answer) {
+    auto it = m_dials.find(handle);
+    if (it == m_dials.end() || it->second.serial != serial)
+        return;
     DialJob job = std::move(it->second);
     m_dials.erase(it);
-    const std::string err = job.process->readAllStandardError().toStdString();
-    job.process->deleteLater();
     job.secrets.reset();  // removes the secrets file
     if (job.cancelled)
         return;
-    if (!crashed && exitCode == 0) {
+    if (answer.exitCode == 0) {
         m_active[job.entry] = kDialStateConnected;
+        m_bHaveActive = true;
         m_activeAge.start();
         PostEvent(kDialStateConnected, 0);
         return;
     }
     m_active.erase(job.entry);
-    PostEvent(kDialStateDisconnected, ErrorFromExit(crashed ? -1 : exitCode, err));
+    PostEvent(kDialStateDisconnected, ErrorFromExit(answer.exitCode, answer.err));
 }
 
 uint32_t CNmDialUp::HangUp(DialHandle handle) {
@@ -361,7 +408,9 @@ uint32_t CNmDialUp::HangUp(DialHandle handle) {
     if (it != m_dials.end()) {
         // A dial still running is abandoned: no events from it any more.
         it->second.cancelled = true;
-        it->second.process->kill();
+        it->second.password.clear();
+        if (it->second.process)
+            it->second.process->kill();
     }
     m_active.erase(entry);
     Detach({"connection", "down", "id", ToQ(entry)});
@@ -381,31 +430,65 @@ bool CNmDialUp::GetErrorString(uint32_t error, std::string& text) {
     return false;
 }
 
+void CNmDialUp::FetchEntryParams(const std::string& entry) {
+    auto store = [this, entry](EntryParams params) {
+        m_params[entry] = std::move(params);
+        PostChange();
+    };
+    Run({"-g", "connection.type", "connection", "show", "id", ToQ(entry)},
+        [this, entry, store](const Answer& a) {
+            if (a.exitCode != 0) {
+                store({ErrorFromExit(a.exitCode, a.err), {}, {}});
+                return;
+            }
+            const std::string type = QByteArray::fromStdString(a.out).trimmed().toStdString();
+            const SecretKeys* keys = KeysOf(type);
+            if (!keys) {
+                store({kDialErrorNotSupported, {}, {}});
+                return;
+            }
+            Run({"-s", "-t", "-g", QString(keys->user) + "," + keys->password, "connection", "show",
+                 "id", ToQ(entry)},
+                [this, store](const Answer& b) {
+                    if (b.exitCode != 0) {
+                        store({ErrorFromExit(b.exitCode, b.err), {}, {}});
+                        return;
+                    }
+                    // One value a line, in the order asked for; an empty value is an
+                    // empty line.
+                    const QList<QByteArray> lines = QByteArray::fromStdString(b.out).split('\n');
+                    auto value = [&](int i) {
+                        if (i >= lines.size())
+                            return std::string();
+                        QByteArray line = lines[i];
+                        if (line.endsWith('\r'))
+                            line.chop(1);
+                        return FromUtf8(
+                            QByteArray::fromStdString(UnescapeNmcliValue(line.toStdString())));
+                    };
+                    store({0, value(0), value(1)});
+                });
+        });
+}
+
 uint32_t CNmDialUp::GetEntryDialParams(const std::string& entry, std::string& user,
                                        std::string& password) {
-    std::string type;
-    if (const uint32_t error = EntryType(entry, type); error != 0)
-        return error;
-    const SecretKeys* keys = KeysOf(type);
-    if (!keys)
-        return kDialErrorNotSupported;
-    std::string out, err;
-    const int rc = RunQuery({"-s", "-t", "-g", QString(keys->user) + "," + keys->password,
-                             "connection", "show", "id", ToQ(entry)},
-                            out, err);
-    if (rc != 0)
-        return ErrorFromExit(rc, err);
-    // One value a line, in the order asked for; an empty value is an empty line.
-    const QList<QByteArray> lines = QByteArray::fromStdString(out).split('\n');
-    auto value = [&](int i) {
-        if (i >= lines.size())
-            return std::string();
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        return FromUtf8(QByteArray::fromStdString(UnescapeNmcliValue(line.toStdString())));
-    };
-    user = value(0);
-    password = value(1);
-    return 0;
+    if (!IsAvailable())
+        return kDialErrorUnavailable;
+    auto it = m_params.find(entry);
+    if (it == m_params.end()) {
+        m_params.emplace(entry, std::nullopt);
+        FetchEntryParams(entry);
+        return kDialErrorPending;
+    }
+    if (!it->second)
+        return kDialErrorPending;
+    // Each answer is read once (it holds a password); the next call asks again.
+    const EntryParams params = std::move(*it->second);
+    m_params.erase(it);
+    if (params.error == 0) {
+        user = params.user;
+        password = params.password;
+    }
+    return params.error;
 }
