@@ -1,36 +1,27 @@
 #include "app/ledgerwick_app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <QUrl>
 
-#include <ctime>
-
+#include "app/desktop_integration.h"
+#include "app/help.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/tip_of_day_dlg.h"
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
 #include "mainframe/window_placement.h"
+#include "platform/qt/cp1252.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/secret_box.h"
-
-namespace {
-
-// Whole calendar days from the day of `from` to the day of `to`.
-int CalendarDays(int64_t from, int64_t to) {
-    const std::time_t a = static_cast<std::time_t>(from), b = static_cast<std::time_t>(to);
-    std::tm la{}, lb{};
-    localtime_r(&a, &la);
-    localtime_r(&b, &lb);
-    // Noon of each day, so daylight-saving changes cannot shift a day.
-    la.tm_hour = lb.tm_hour = 12;
-    la.tm_min = lb.tm_min = la.tm_sec = lb.tm_sec = 0;
-    la.tm_isdst = lb.tm_isdst = -1;
-    const double seconds = std::difftime(std::mktime(&lb), std::mktime(&la));
-    return static_cast<int>(seconds / 86400.0 + (seconds >= 0 ? 0.5 : -0.5));
-}
-
-}  // namespace
+#include "res/command_icons.h"
+#include "viewlogic/update_reminder.h"
 
 CLedgerwickApp::CLedgerwickApp(CFrameEnvironment environment) : m_env(std::move(environment)) {}
 
@@ -38,8 +29,8 @@ CLedgerwickApp::~CLedgerwickApp() {
     m_pFrame.reset();
 }
 
-bool CLedgerwickApp::InitInstance(const CStartOptions& options) {
-    // 1. There is no DDE library: the browser link stays off.
+bool CLedgerwickApp::InitInstance(const CLedgerwickCommandLineInfo& info) {
+    // 1. There is no DDE library: the browser link stays off, without a message.
     // 2. and 3. The window is shown as the stored placement says.
     // 4. and 5. The settings store: "Brantholm" / "Quorvane".
     if (m_env.m_pStore == nullptr) {
@@ -54,18 +45,24 @@ bool CLedgerwickApp::InitInstance(const CStartOptions& options) {
     // 6. The document and its window.
     m_pFrame = std::make_unique<CMainFrame>(m_env);
     CMainFrame& frame = *m_pFrame;
-    // 7. Desktop integration happens at install time and on first start (desktop files).
-    // 8. The command line (parsed by the caller). 9. The last document.
-    std::string document = options.m_strDocument;
+    frame.setWindowIcon(ProgramIcon());
+    // 7. The desktop learns the document type and the program's icon (only what is
+    // missing, only in the user's own folders).
+    if (m_bStartupDialogs)
+        InstallDesktopIntegration();
+    // 8. The command line is parsed by the caller. 9. Without a document named there,
+    // the last one.
+    std::string document = info.m_strFileName;
     if (document.empty())
         document = m_env.m_pStore->ReadText(kSectionSettings, "document_path").value_or("");
     // 10. A document that does not exist gives a new one.
-    if (!document.empty() && !QFileInfo::exists(QString::fromStdString(document))) {
+    if (!document.empty() && !QFileInfo::exists(QString::fromLocal8Bit(document.c_str()))) {
         frame.MessageBox(FormatStringId(IDS_DOCUMENT_MISSING, {document}),
                          kMbOk | kMbIconInformation);
         document.clear();
     }
-    // 11. The window's creation, then the document.
+    // 11. The window's creation, then the document in it. A document that cannot be
+    // read has been reported by the document; the program goes on with a new one.
     if (!frame.Create())
         return false;
     InstallCommands();
@@ -78,24 +75,27 @@ bool CLedgerwickApp::InitInstance(const CStartOptions& options) {
     // 13. Started minimised with a tray icon: into the tray.
     if (frame.GetSettings().IsSysTrayOn() && CWindowPlacement::IsMinimizedShow(stored))
         frame.ShowMainWindow(false);
-    // 14. The server-parameters file.
+    // 14. The server-parameters file, with where it was looked for.
     if (!frame.IsServerFileLoaded())
         frame.MessageBox(std::string(LoadStringId(IDS_REQUIRED_FILES_ERROR)) + "\n\n" +
                              frame.ServerFileProblem(),
                          kMbOk | kMbIconWarning);
-    // 15. Tip of the day and, on the first run, the quick-start guide; 16. the update
-    // reminder. Updates wait while they are open.
+    // 15. Tip of the day and, on the first run, the quick-start guide, with updates
+    // stopped while they are open.
     if (m_bStartupDialogs) {
-        const bool wasStopped = frame.AreUpdatesStopped();
         frame.SetUpdatesStopped(true);
-        ShowTipAtStartup();
-        frame.SetUpdatesStopped(wasStopped);
+        ShowTipAtStartup(info);
+        if (frame.GetSettings().m_bFirstRun)
+            WinHelp(kHelpIdQuickStart, kHelpContext);
+        frame.SetUpdatesStopped(false);
     }
+    // 16. The update reminder.
     RemindOfUpdate();
-    // 17. The command-line switches override the stored settings.
-    ApplySwitches(options);
+    // 17. The command-line switches, last, so they override the stored settings.
+    if (ApplyCommandLineSwitches(info, frame.GetSettings()))
+        frame.SetUpdatesStopped(true);
 
-    // Session end: placement and settings are saved.
+    // The end of the desktop session saves placement and settings.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { m_pFrame->OnEndSession(); });
     m_pIdleTimer = new QTimer(this);
@@ -111,34 +111,61 @@ void CLedgerwickApp::OnIdle() {
         m_pFrame->GetDocument().PurgeFinishedRequests(3);
 }
 
-void CLedgerwickApp::ShowTipAtStartup() {
-    // The tip dialog and the quick-start guide are added with the help pages.
-}
-
-void CLedgerwickApp::RemindOfUpdate() {
-    CSettings& s = m_pFrame->GetSettings();
-    const int64_t now = m_pFrame->GetTickTime();
-    if (s.m_tLastVer == 0)
-        s.m_tLastVer = now;
-    const int days = CalendarDays(s.m_tLastVer, now);
-    if (s.m_bFirstRun || days < s.m_nLastVerInt || !m_bStartupDialogs)
+void CLedgerwickApp::ShowTipAtStartup(const CLedgerwickCommandLineInfo& info) {
+    if (!info.m_bShowSplash)
         return;
-    // The update wizard is not part of this program yet; nothing to offer.
+    CTipOfDayDlg dlg(*m_env.m_pStore, m_pFrame.get());
+    if (dlg.GetShowAtStartup())
+        dlg.DoModal();
 }
 
-void CLedgerwickApp::ApplySwitches(const CStartOptions& options) {
+// Question 131 when the last version check is "lastverint" days old. The question is
+// only asked while the wizard can run: a Yes that leads nowhere would mislead.
+void CLedgerwickApp::RemindOfUpdate() {
     CMainFrame& frame = *m_pFrame;
-    CSettings& s = frame.GetSettings();
-    if (options.m_bStop)
-        frame.SetUpdatesStopped(true);
-    if (options.m_bDialUp)
-        s.m_nRasEnabled = 1;
-    else if (options.m_bLan)
-        s.m_nRasEnabled = 0;
-    if (options.m_bProxy && !s.m_strProxyHost.empty())
-        s.m_nProxyEnabled = 1;
-    else if (options.m_bNoProxy)
-        s.m_nProxyEnabled = 0;
+    const CUpdateReminder reminder = CheckUpdateReminder(frame.GetSettings(), frame.GetTickTime());
+    if (!reminder.ask || !m_bStartupDialogs || !frame.Commands().HasHandler(kCmdUpdateWizard))
+        return;
+    const bool wasStopped = frame.AreUpdatesStopped();
+    frame.SetUpdatesStopped(true);
+    const int answer =
+        frame.MessageBox(UpdateReminderQuestion(reminder.days), kMbYesNo | kMbIconQuestion);
+    frame.SetUpdatesStopped(wasStopped);
+    if (answer == kIdYes)
+        QTimer::singleShot(0, &frame, [&frame] { frame.Commands().Execute(kCmdUpdateWizard); });
 }
 
-void CLedgerwickApp::InstallCommands() {}
+void CLedgerwickApp::WinHelp(uint32_t data, unsigned command) {
+    ::WinHelp(m_pFrame.get(), data, command);
+}
+
+void CLedgerwickApp::OnAppAbout() {
+    CAboutDlg dlg(QString::fromStdString(m_pFrame->GetVersionText()), m_pFrame.get());
+    dlg.DoModal();
+}
+
+void CLedgerwickApp::OnTipOfTheDay() {
+    CTipOfDayDlg dlg(*m_env.m_pStore, m_pFrame.get());
+    dlg.DoModal();
+}
+
+void CLedgerwickApp::InstallCommands() {
+    CCommandTable& c = m_pFrame->Commands();
+    c.SetHandler(kCmdAppAbout, [this] { OnAppAbout(); });
+    c.SetHandler(kCmdTipOfTheDay, [this] { OnTipOfTheDay(); });
+    c.SetHandler(kCmdTechnicalSupport, [this] { WinHelp(kHelpIdTechnicalSupport, kHelpContext); });
+    c.SetHandler(kCmdQuickStart, [this] { WinHelp(kHelpIdQuickStart, kHelpContext); });
+    c.SetHandler(kCmdReleaseNotes, [this] { OpenReleaseNotes(m_pFrame.get()); });
+    c.SetHandler(kCmdHelpTopics, [this] { WinHelp(0, kHelpFinder); });
+    c.SetHandler(kCmdProductInfo, [] { OpenWebAddress(QUrl(CAboutDlg::ProductPageAddress())); });
+    m_pFrame->m_fnHelp = [this](uint32_t id) { WinHelp(id, kHelpContext); };
+    // Every command's What's This text and picture.
+    for (QAction* action : m_pFrame->findChildren<QAction*>()) {
+        const int id = CCommandTable::IdOf(action);
+        if (id == 0)
+            continue;
+        const QString text = CommandWhatsThis(id);
+        if (!text.isEmpty())
+            action->setWhatsThis(text);
+    }
+}

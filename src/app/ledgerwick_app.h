@@ -1,55 +1,51 @@
 // The application object: the start-up sequence (settings store, document, main
 // window, placement, the reports and questions of the first seconds, the command-line
 // switches), the idle-time clean-up of finished quote requests and the commands that
-// belong to the program rather than its window.
+// belong to the program rather than its window (About, tips, help, release notes).
 #pragma once
 
 #include <QObject>
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "app/command_line.h"
 #include "mainframe/main_frame.h"
 
-class ISettingsStore;
 class CSecretBox;
+class ISettingsStore;
 class QTimer;
-
-// What the command line asks for.
-struct CStartOptions {
-    std::string m_strDocument;  // empty: the last document, or a new one
-    bool m_bStop = false;       // "offline" or "stop"
-    bool m_bDialUp = false;
-    bool m_bLan = false;
-    bool m_bProxy = false;
-    bool m_bNoProxy = false;
-};
 
 class CLedgerwickApp : public QObject {
     Q_OBJECT
 public:
-    // `environment` carries the settings store and the seams of the main frame; an
-    // empty store means the user's own settings file.
+    // `environment` carries the settings store and the seams of the main frame; no
+    // store means the user's own settings file.
     explicit CLedgerwickApp(CFrameEnvironment environment = {});
     ~CLedgerwickApp() override;
 
     // The start-up steps; false when the program must end.
-    bool InitInstance(const CStartOptions& options);
+    bool InitInstance(const CLedgerwickCommandLineInfo& info);
     // The idle work: finished quote clients older than three seconds are freed.
     void OnIdle();
 
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
 
-    // Whether the tip of the day, the quick-start help and the update reminder are
-    // shown at start-up (the screenshot tool and tests turn them off).
+    // The help request of the framework: sort and category ids folded, commands as
+    // pop-ups, the quick-start macro.
+    void WinHelp(uint32_t data, unsigned command);
+
+    // Whether the tip of the day, the quick-start guide, the update reminder and the
+    // desktop integration run at start-up (the screenshot tool and tests turn them
+    // off).
     bool m_bStartupDialogs = true;
 
 private:
-    void ShowTipAtStartup();
+    void ShowTipAtStartup(const CLedgerwickCommandLineInfo& info);
     void RemindOfUpdate();
-    void ApplySwitches(const CStartOptions& options);
     void InstallCommands();
+    void OnAppAbout();
+    void OnTipOfTheDay();
 
     CFrameEnvironment m_env;
     std::unique_ptr<ISettingsStore> m_pOwnStore;

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/ledgerwick_app.h"
 #include "app/start_options.h"
 
 int main(int argc, char** argv) {
-    CStartOptions options;
-    std::string out;
     // "--help", "--version" and unknown "--words" are answered without a display.
+    std::string out;
     const int early = CheckEarlyArguments(argc, argv, out);
     if (early >= 0) {
         std::fputs(out.c_str(), early == 0 ? stdout : stderr);
@@ -27,13 +27,10 @@ int main(int argc, char** argv) {
     const QStringList all = QApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i)
         args.push_back(all[i].toLocal8Bit().toStdString());
-    const int status = ParseStartArguments(args, options, out);
-    if (status >= 0) {
-        std::fputs(out.c_str(), status == 0 ? stdout : stderr);
-        return status;
-    }
+    CLedgerwickCommandLineInfo info;
+    info.Parse(args);
     CLedgerwickApp theApp;
-    if (!theApp.InitInstance(options))
+    if (!theApp.InitInstance(info))
         return 1;
     return QApplication::exec();
 }

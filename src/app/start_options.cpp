@@ -1,69 +1,10 @@
 #include "app/start_options.h"
 
+#include <vector>
+
+#include "app/command_line.h"
 #include "document/string_table.h"
 #include "mainframe/version_text.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: quorvane [switches] [document.stk]\n"
-    "\n"
-    "Watches the prices of the securities in a document.\n"
-    "\n"
-    "Switches (written -word or /word):\n"
-    "  offline, stop  start with automatic updates stopped\n"
-    "  dialup         use the dial-up connection (kept for later runs)\n"
-    "  lan            use the local network (kept for later runs)\n"
-    "  proxy          use the proxy server (kept for later runs)\n"
-    "  noproxy        do not use the proxy server (kept for later runs)\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n";
-
-bool IsSwitchWord(const std::string& word) {
-    for (const char* w : {"offline", "stop", "dialup", "lan", "proxy", "noproxy"})
-        if (word == w)
-            return true;
-    return false;
-}
-
-}  // namespace
-
-int ParseStartArguments(const std::vector<std::string>& args, CStartOptions& options,
-                        std::string& out) {
-    for (const std::string& arg : args) {
-        if (arg == "--help") {
-            out = kUsage;
-            return 0;
-        }
-        if (arg == "--version") {
-            out = "Quorvane " + FormatVersionCode(LoadStringId(IDS_VERSION_CODE)) + "\n";
-            return 0;
-        }
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            out = "quorvane: unknown option '" + arg + "'\n" + kUsage;
-            return 2;
-        }
-        const bool flag = (arg.size() > 1 && arg[0] == '-') ||
-                          (arg.size() > 1 && arg[0] == '/' && IsSwitchWord(arg.substr(1)));
-        if (!flag) {
-            options.m_strDocument = arg;
-            continue;
-        }
-        const std::string word = arg.substr(1);
-        if (word == "offline" || word == "stop")
-            options.m_bStop = true;
-        else if (word == "dialup")
-            options.m_bDialUp = true;
-        else if (word == "lan")
-            options.m_bLan = true;
-        else if (word == "proxy")
-            options.m_bProxy = true;
-        else if (word == "noproxy")
-            options.m_bNoProxy = true;
-        // Other flags are not the program's and are ignored.
-    }
-    return -1;
-}
 
 int CheckEarlyArguments(int argc, const char* const* argv, std::string& out) {
     // Qt's own options, which QApplication takes out of the command line; the first
@@ -90,29 +31,41 @@ int CheckEarlyArguments(int argc, const char* const* argv, std::string& out) {
                                                "im"};
     static const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb",
                                            "dograb",  "sync",        "qwindowalert"};
+    std::vector<std::string> own;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "--version") {
-            CStartOptions ignored;
-            return ParseStartArguments({arg}, ignored, out);
+        if (arg == "--")
+            break;
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const size_t eq = arg.find('=');
+            const std::string word = arg.substr(2, eq == std::string::npos ? eq : eq - 2);
+            bool qt = false;
+            for (const char* w : kQtWithValue)
+                if (word == w) {
+                    qt = true;
+                    if (eq == std::string::npos)
+                        ++i;
+                }
+            for (const char* w : kQtFlags)
+                qt = qt || word == w;
+            if (qt)
+                continue;
         }
-        if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0)
-            continue;
-        const std::string word = arg.substr(
-            2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-        bool qt = false;
-        for (const char* w : kQtWithValue)
-            if (word == w) {
-                qt = true;
-                if (arg.find('=') == std::string::npos)
-                    ++i;
-            }
-        for (const char* w : kQtFlags)
-            qt = qt || word == w;
-        if (!qt) {
-            CStartOptions ignored;
-            return ParseStartArguments({arg}, ignored, out);
-        }
+        own.push_back(arg);
+    }
+    CLedgerwickCommandLineInfo info;
+    const bool ok = info.Parse(own);
+    if (info.m_bHelpRequested) {
+        out = CommandLineUsage("quorvane");
+        return 0;
+    }
+    if (info.m_bVersionRequested) {
+        out = CommandLineVersion(FormatVersionCode(LoadStringId(IDS_VERSION_CODE)));
+        return 0;
+    }
+    if (!ok) {
+        out = "quorvane: unknown option '" + info.m_strError + "'\n" + CommandLineUsage("quorvane");
+        return 2;
     }
     return -1;
 }

@@ -33,6 +33,7 @@
 #include "quotes/network_state.h"
 #include "quotes/request_scheduler.h"
 #include "quotes/settings_loader.h"
+#include "viewlogic/directory_path.h"
 
 namespace {
 
@@ -67,7 +68,6 @@ CMainFrame::CMainFrame(CFrameEnvironment environment) : m_env(std::move(environm
     }
     m_serverFileDirs =
         m_env.m_serverFileDirs.empty() ? ServerFileDirectories() : m_env.m_serverFileDirs;
-    m_tTick = m_env.m_fnClock();
     setWindowTitle(QString::fromLatin1(kAppTitle));
     resize(900, 520);
 
@@ -101,6 +101,15 @@ CMainFrame::CMainFrame(CFrameEnvironment environment) : m_env(std::move(environm
     m_pDoc->SetScheduler(std::move(scheduler));
     m_pNetwork->SetDropRequests([this] { m_pDoc->StopAllRequests(); });
 
+    m_pClock = std::make_unique<CClock>(m_env.m_fnClock);
+    m_pDocTick = std::make_unique<CDocumentTickAdapter>(*m_pDoc);
+    m_pNetworkTick = std::make_unique<CNetworkTickAdapter>(*m_pNetwork);
+    m_pAlerts = std::make_unique<CAlertState>(m_settings, *this);
+    m_pTick = std::make_unique<CTickEngine>(*m_pClock, *this, *m_pNetworkTick, *this, *m_pAlerts,
+                                            m_settings);
+    m_pAlertWatcher = std::make_unique<CAlertDocWatcher>(*m_pDoc, *m_pAlerts);
+    m_pDoc->AddObserver(m_pAlertWatcher.get());
+
     m_pCommands = new CCommandTable(this);
     m_pTimer = new QTimer(this);
     m_pTimer->setTimerType(Qt::PreciseTimer);
@@ -122,6 +131,7 @@ CMainFrame::~CMainFrame() {
     delete m_pSecuritiesPane;
     m_pSecuritiesPane = nullptr;
     m_pDoc->RemoveObserver(this);
+    m_pDoc->RemoveObserver(m_pAlertWatcher.get());
     m_pDoc->StopAllRequests();
     m_pNetwork->StopNetwork();
     m_pDoc->SetScheduler(nullptr);
@@ -136,7 +146,7 @@ bool CMainFrame::Create() {
     m_strVersionText = FormatVersionCode(LoadStringId(IDS_VERSION_CODE));
     m_strOsName = PlatformName();
     // 5. Time zone, for the first-run market hours.
-    const CTimeZoneInfo zone = ReadTimeZone(m_tTick);
+    const CTimeZoneInfo zone = ReadTimeZone(GetTickTime());
     // 6. The secure path (libcurl) is loaded on first use.
     // 7. The program directory: the install's data directory.
     m_strProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/quorvane")
@@ -237,10 +247,7 @@ int CMainFrame::MessageBox(const std::string& text, int style) {
 std::string CMainFrame::GetDirectoryPath(const std::string& dir) const {
     if (dir.empty())
         return dir;
-    std::string path = dir.front() == '/' ? dir : GetUserDataDirectory() + dir;
-    if (path.back() != '/')
-        path += '/';
-    return path;
+    return MakeDirectoryPath(dir, GetUserDataDirectory());
 }
 
 std::string CMainFrame::GetUserDataDirectory() const {
@@ -269,12 +276,12 @@ void CMainFrame::SetLastNetworkActivity(int64_t) {
 }
 
 void CMainFrame::SetUpdatesStopped(bool stopped) {
-    m_bUpdatesStopped = stopped;
+    m_pTick->SetUpdatesStopped(stopped);
 }
 
 bool CMainFrame::PromptCredentials(const std::string& name, std::string& credentials,
                                    const std::string& caption) {
-    const bool wasStopped = m_bUpdatesStopped;
+    const bool wasStopped = AreUpdatesStopped();
     OnStop();
     CCredentialsRequest request;
     request.m_strCaption = caption;
@@ -283,7 +290,7 @@ bool CMainFrame::PromptCredentials(const std::string& name, std::string& credent
     if (!m_pPrompt->PromptCredentials(request) || request.m_strCredentials.empty())
         return false;
     credentials = request.m_strCredentials;
-    m_bUpdatesStopped = wasStopped;
+    SetUpdatesStopped(wasStopped);
     return true;
 }
 
@@ -337,7 +344,6 @@ bool CMainFrame::event(QEvent* e) {
 
 void CMainFrame::OnIdleUpdate() {
     m_pCommands->UpdateAll();
-    m_pDoc->PurgeFinishedRequests(3);
 }
 
 std::string CMainFrame::ServerFileProblem() const {

@@ -27,6 +27,10 @@
 #include "document/settings.h"
 #include "quotes/server_list.h"
 #include "quotes/server_params.h"
+#include "viewlogic/alert_doc_watcher.h"
+#include "viewlogic/alert_state.h"
+#include "viewlogic/tick_adapters.h"
+#include "viewlogic/tick_engine.h"
 
 class CAuthenticationPrompt;
 class CClientFactory;
@@ -69,7 +73,12 @@ struct CFrameEnvironment {
     bool m_bStartTimer = true;
 };
 
-class CMainFrame : public QMainWindow, public IFrame, public IDocObserver {
+class CMainFrame : public QMainWindow,
+                   public IFrame,
+                   public IDocObserver,
+                   public ITickHost,
+                   public IStatusPanes,
+                   public IAlertSink {
     Q_OBJECT
 
 public:
@@ -84,7 +93,7 @@ public:
     ISettingsStore& Store() { return *m_env.m_pStore; }
 
     // ---- IFrame ---------------------------------------------------------------------
-    int64_t GetTickTime() const override { return m_tTick; }
+    int64_t GetTickTime() const override { return m_pTick->GetTickTime(); }
     CSettings& GetSettings() override { return m_settings; }
     void SetStatusText(const std::string& text) override;
     int MessageBox(const std::string& text, int style) override;
@@ -93,7 +102,7 @@ public:
     void SaveSettings() override;
     void RemoveAllTickerItems() override {}
     std::string AskSavePath(const std::string& title) override;
-    bool AreUpdatesStopped() const override { return m_bUpdatesStopped; }
+    bool AreUpdatesStopped() const override { return m_pTick->AreUpdatesStopped(); }
     void SetUpdatesStopped(bool stopped) override;
     ICredentialsPrompt* GetCredentialsPrompt() override;
     std::string GetUserDataDirectory() const override;
@@ -107,8 +116,9 @@ public:
     // ---- IDocObserver ---------------------------------------------------------------
     void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
 
-    // ---- Status texts ---------------------------------------------------------------
+    // ---- Status texts (also the tick's IStatusPanes) ---------------------------------
     void SetStatusTextId(int id);
+    void SetUpdateStatus(const std::string& text, bool resize) override;
     // Pane 0 and pane 1 as they read now.
     QString MessagePaneText() const;
     QString UpdatePaneText() const;
@@ -160,7 +170,7 @@ public:
 
     // ---- Tray and window state ------------------------------------------------------
     bool EnableTrayIcon(bool on);
-    void SetTrayAlertIcon(bool on);
+    void SetTrayAlertIcon(bool on) override;
     bool IsTrayAlertIcon() const { return m_bTrayAlertIcon; }
     QSystemTrayIcon* TrayIcon() const { return m_pTray; }
     QMenu* TrayMenu() const { return m_pTrayMenu; }
@@ -170,19 +180,28 @@ public:
     void OnTrayClick();
     void OnTrayDoubleClick();
 
-    // ---- Alerts ---------------------------------------------------------------------
-    int GetPendingAlerts() const { return m_nPendingAlerts; }
-    void CountAlert(bool raise);
-    void DoAlert();
+    // ---- Alerts (the alert state's IAlertSink) ---------------------------------------
+    CAlertState& Alerts() { return *m_pAlerts; }
+    int GetPendingAlerts() const { return m_pAlerts->GetPendingCount(); }
+    void CountAlert(bool raise) { m_pAlerts->CountAlert(raise); }
+    void DoAlert() { m_pAlerts->DoAlert(); }
     void AcknowledgeAlert(CStockInfo* stock);
+    void Flash() override;
+    void EndFlash() override;
+    void BringToTop() override;
+    void Beep() override;
+    bool PlayWave(const std::string& path) override;
 
-    // ---- Timer ----------------------------------------------------------------------
-    void OnTick();
+    // ---- Timer (the tick engine's ITickHost) ----------------------------------------
+    CTickEngine& Tick() { return *m_pTick; }
+    void OnTick() { m_pTick->OnTimer(); }
     bool IsTimerRunning() const;
-    void OnStop();
-    void OnGo();
-    bool AreUpdatesActive() const { return m_bUpdatesActive; }
-    bool IsServerFileLoaded() const { return m_serverFile.m_bLoaded; }
+    void OnStop() { m_pTick->OnStop(); }
+    void OnGo() { m_pTick->OnGo(); }
+    bool AreUpdatesActive() const { return m_pTick->AreUpdatesActive(); }
+    ITickDocument* GetActiveDocument() override { return m_pDocTick.get(); }
+    bool IsServerFileLoaded() const override { return m_serverFile.m_bLoaded; }
+    void ShowTicker(bool) override {}
     const CServerFileState& ServerFileState() const { return m_serverFile; }
     const std::vector<std::string>& ServerFileDirs() const { return m_serverFileDirs; }
     // The one-line explanation after message 199: the file and where it was looked for.
@@ -191,6 +210,9 @@ public:
     // A settings save that failed is shown in the status bar, and once per run in a
     // message box; false when it failed.
     bool SaveSettingsReported();
+
+    // A command's help: its pop-up or page (the application installs the help).
+    std::function<void(uint32_t helpId)> m_fnHelp;
 
 signals:
     // After the window has been shown and painted for the first time.
@@ -224,19 +246,23 @@ private:
     // main_frame_tray.cpp
     void CreateTrayMenu();
     void ApplyTopMost(bool on);
-    // main_frame_alerts.cpp
-    void FlashWindow();
-    void BringToTop();
-
     void UpdateTitle();
-    void UpdateStatusPane();
     void OnIdleUpdate();
+
+    // The clock the tick reads.
+    class CClock : public IClock {
+    public:
+        explicit CClock(std::function<int64_t()> now) : m_fnNow(std::move(now)) {}
+        int64_t Now() const override { return m_fnNow(); }
+
+    private:
+        std::function<int64_t()> m_fnNow;
+    };
 
     CFrameEnvironment m_env;
     std::unique_ptr<ISoundSink> m_pOwnSound;
     std::unique_ptr<IDialUp> m_pOwnDialUp;
 
-    int64_t m_tTick = 0;
     CSettings m_settings;
     CServerList m_servers;
     CServerFileState m_serverFile;
@@ -245,18 +271,19 @@ private:
     std::string m_strOsName;
     std::string m_strProgramDir;
 
-    bool m_bUpdatesActive = false;
-    bool m_bUpdatesStopped = false;
-    bool m_bEndOfDayPending = true;
-    int m_nPendingAlerts = 0;
-    int m_nAlertTicks = 0;
-    bool m_bSaveFailureShown = false;
-
     std::unique_ptr<CSettingsLoader> m_pLoader;
     std::unique_ptr<CAuthenticationPrompt> m_pPrompt;
     std::unique_ptr<CLedgerwickDoc> m_pDoc;
     std::unique_ptr<CClientFactory> m_pClients;
     std::unique_ptr<CNetworkState> m_pNetwork;
+
+    // The tick and the alerts, made once the document and the network exist.
+    std::unique_ptr<CClock> m_pClock;
+    std::unique_ptr<CDocumentTickAdapter> m_pDocTick;
+    std::unique_ptr<CNetworkTickAdapter> m_pNetworkTick;
+    std::unique_ptr<CAlertState> m_pAlerts;
+    std::unique_ptr<CTickEngine> m_pTick;
+    std::unique_ptr<CAlertDocWatcher> m_pAlertWatcher;
 
     CCommandTable* m_pCommands = nullptr;
     QToolBar* m_pStandardBar = nullptr;
@@ -268,8 +295,6 @@ private:
     QLabel* m_pUpdatePane = nullptr;
     QString m_strMessageText;  // pane 0 when no menu prompt covers it
     bool m_bPromptShown = false;
-    const CStockInfo* m_pLastStatusStock = nullptr;
-    bool m_bLastStatusNamed = false;
     QWidget* m_pSecuritiesPane = nullptr;
 
     QSystemTrayIcon* m_pTray = nullptr;

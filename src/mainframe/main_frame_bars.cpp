@@ -16,6 +16,7 @@
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
+#include "res/command_icons.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ constexpr int kNetworkButtons[] = {kCmdUpdateAll, kCmdStop,   kCmdGo,
 constexpr int kServerComboWidth = 160;
 constexpr int kCategoryComboWidth = 130;
 constexpr int kUpdatePaneWidth = 200;
-
-// A tool-bar picture of the command when the program's resources have one.
-QIcon CommandIcon(int id) {
-    const QString path = QString(":/icons/toolbar/%1.svg").arg(id);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
 
 QToolBar* MakeBar(QMainWindow* frame, CCommandTable& commands, int titleId, const char* name,
                   const int* buttons, size_t count, QComboBox* combo) {

@@ -50,16 +50,9 @@ void CMainFrame::InstallCommands() {
     c.SetHandler(kCmdContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
 
     c.SetHandler(
-        kCmdStop, [this] { OnStop(); },
-        [this](State& s) {
-            const CRequestScheduler* scheduler = m_pDoc->GetScheduler();
-            const bool active = scheduler != nullptr && scheduler->GetActiveCount() > 0;
-            s.m_bEnabled =
-                active || (m_pDoc->GetSymbolCount() > 0 && m_bUpdatesActive && !m_bUpdatesStopped);
-        });
+        kCmdStop, [this] { OnStop(); }, [this](State& s) { s.m_bEnabled = m_pTick->CanStop(); });
     c.SetHandler(
-        kCmdGo, [this] { OnGo(); },
-        [this](State& s) { s.m_bEnabled = m_bUpdatesActive && m_bUpdatesStopped; });
+        kCmdGo, [this] { OnGo(); }, [this](State& s) { s.m_bEnabled = m_pTick->CanGo(); });
     c.SetHandler(
         kCmdUpdateAll, [this] { OnUpdateAll(); },
         [this](State& s) {
@@ -67,7 +60,7 @@ void CMainFrame::InstallCommands() {
         });
     c.SetHandler(
         kCmdClearAllAlerts, [this] { OnClearAllAlerts(); },
-        [this](State& s) { s.m_bEnabled = m_nPendingAlerts > 0; });
+        [this](State& s) { s.m_bEnabled = GetPendingAlerts() > 0; });
 
     // The category chooser and the category menu follow the securities pane.
     QMenu* categoryMenu = findChild<QMenu*>("categoryMenu");

@@ -22,10 +22,7 @@ constexpr int kBarStateVersion = 1;
 }  // namespace
 
 void CMainFrame::LoadSettings() {
-    m_pLoader->m_fnUpdateAutoState = [this] {
-        m_bUpdatesActive =
-            m_settings.m_nAutoUpdate == 1 || (m_settings.m_nAutoUpdate == 2 && IsMarketOpen());
-    };
+    m_pLoader->m_fnUpdateAutoState = [this] { m_pTick->UpdateAutoState(); };
     m_pLoader->m_fnRestoreBars = [this] { RestoreBarState(); };
     m_pLoader->m_fnSaveBars = [this] { SaveBarState(); };
     m_pLoader->LoadSettings();
@@ -40,17 +37,7 @@ bool CMainFrame::SaveSettingsReported() {
         return false;
     // The live current server is the one saved.
     m_settings.m_nQuoteServer = m_servers.GetCurrentServerId();
-    if (m_pLoader->SaveSettings())
-        return true;
-    const std::string text =
-        "The settings could not be saved; changes made in this session "
-        "will be lost when the program ends.";
-    SetStatusText(text);
-    if (!m_bSaveFailureShown) {
-        m_bSaveFailureShown = true;
-        MessageBox(text, kMbOk | kMbIconWarning);
-    }
-    return false;
+    return m_pLoader->SaveSettingsAndReport(*this);
 }
 
 void CMainFrame::SaveBarState() {

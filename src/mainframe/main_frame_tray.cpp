@@ -4,9 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QMenu>
-#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -15,24 +13,13 @@
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/version_text.h"
+#include "res/command_icons.h"
 
 namespace {
 
-// The program's tray pictures; a drawn stand-in when the resources lack them.
+// The program's tray pictures: 228 normal, 230 alert.
 QIcon TrayPicture(bool alert) {
-    const QString path = alert ? ":/icons/tray-alert.svg" : ":/icons/tray.svg";
-    if (QFile::exists(path))
-        return QIcon(path);
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(alert ? QColor(0xd0, 0x30, 0x20) : QColor(0x20, 0x60, 0xb0));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(2, 2, 28, 28, 6, 6);
-    p.setPen(QPen(Qt::white, 3));
-    p.drawPolyline(QPolygon({QPoint(7, 22), QPoint(13, 15), QPoint(18, 19), QPoint(25, 9)}));
-    return QIcon(pixmap);
+    return TrayIcon(alert ? kIconTrayAlert : kIconTrayNormal);
 }
 
 }  // namespace

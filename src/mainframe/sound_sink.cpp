@@ -13,15 +13,13 @@ void CQtSoundSink::Beep() {
     QApplication::beep();
 }
 
-void CQtSoundSink::PlayWave(const std::string& path) {
+bool CQtSoundSink::PlayWave(const std::string& path) {
     if (path.empty())
-        return;
+        return false;
     const QString file = QString::fromLocal8Bit(path.c_str());
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable()) {
-        Beep();
-        return;
-    }
+    if (!info.isFile() || !info.isReadable())
+        return false;
     // One effect at a time: a new alert replaces the sound still playing.
     delete m_pEffect;
     m_pEffect = new QSoundEffect(m_pContext.get());
@@ -36,4 +34,5 @@ void CQtSoundSink::PlayWave(const std::string& path) {
     m_pEffect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     if (m_pEffect->status() == QSoundEffect::Ready)
         m_pEffect->play();
+    return true;
 }

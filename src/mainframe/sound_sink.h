@@ -12,9 +12,10 @@ class ISoundSink {
 public:
     virtual ~ISoundSink() = default;
     virtual void Beep() = 0;
-    // Starts playing `path` without waiting; the sink beeps instead when the file
-    // cannot be played. An empty path plays nothing.
-    virtual void PlayWave(const std::string& path) = 0;
+    // Starts playing `path` without waiting. False when it cannot be played (missing
+    // or unreadable), so the caller beeps instead; a file that fails while loading
+    // gives the beep from the sink itself.
+    virtual bool PlayWave(const std::string& path) = 0;
 };
 
 // The system beep through QApplication::beep and wave files through Qt Multimedia's
@@ -24,7 +25,7 @@ public:
     CQtSoundSink();
     ~CQtSoundSink() override;
     void Beep() override;
-    void PlayWave(const std::string& path) override;
+    bool PlayWave(const std::string& path) override;
 
 private:
     std::unique_ptr<QObject> m_pContext;

@@ -9,50 +9,37 @@
 
 namespace {
 
-CStartOptions Parse(std::vector<std::string> args, int* status = nullptr) {
-    CStartOptions options;
-    std::string out;
-    const int s = ParseStartArguments(args, options, out);
-    if (status)
-        *status = s;
-    return options;
+CLedgerwickCommandLineInfo Parse(const std::vector<std::string>& args) {
+    CLedgerwickCommandLineInfo info;
+    info.Parse(args);
+    return info;
 }
 
 }  // namespace
 
-TEST(StartArguments, SwitchesAreExactWordsAndEverythingElseIsTheDocument) {
-    EXPECT_TRUE(Parse({"/offline"}).m_bStop);
-    EXPECT_TRUE(Parse({"-stop"}).m_bStop);
-    EXPECT_FALSE(Parse({"-Offline"}).m_bStop);
-    EXPECT_TRUE(Parse({"-Offline"}).m_strDocument.empty());
-    const CStartOptions both = Parse({"-dialup", "/lan", "-proxy", "-noproxy"});
-    EXPECT_TRUE(both.m_bDialUp && both.m_bLan && both.m_bProxy && both.m_bNoProxy);
-    EXPECT_EQ(Parse({"/home/me/stocks.stk"}).m_strDocument, "/home/me/stocks.stk");
-    EXPECT_EQ(Parse({"/stop/x.stk"}).m_strDocument, "/stop/x.stk");
-    EXPECT_EQ(Parse({"rel.stk", "-stop"}).m_strDocument, "rel.stk");
-}
-
-TEST(StartArguments, HelpVersionAndUnknownLongOptions) {
-    CStartOptions options;
+TEST(EarlyArguments, HelpVersionAndUnknownLongOptionsLeaveQtsOwnAlone) {
     std::string out;
-    EXPECT_EQ(ParseStartArguments({"--help"}, options, out), 0);
+    const char* help[] = {"quorvane", "--help"};
+    EXPECT_EQ(CheckEarlyArguments(2, help, out), 0);
     EXPECT_NE(out.find("Usage: quorvane"), std::string::npos);
-    EXPECT_EQ(ParseStartArguments({"--version"}, options, out), 0);
+    const char* version[] = {"quorvane", "--version"};
+    EXPECT_EQ(CheckEarlyArguments(2, version, out), 0);
     EXPECT_EQ(out, "Quorvane 2.5b3\n");
-    EXPECT_EQ(ParseStartArguments({"--frobnicate"}, options, out), 2);
-    EXPECT_NE(out.find("Usage: quorvane"), std::string::npos);
-    const char* qt[] = {"quorvane", "--platform", "offscreen", "--reverse", "x.stk"};
-    EXPECT_EQ(CheckEarlyArguments(5, qt, out), -1);
-    const char* bad[] = {"quorvane", "--platform", "offscreen", "--nope"};
-    EXPECT_EQ(CheckEarlyArguments(4, bad, out), 2);
+    const char* unknown[] = {"quorvane", "--frobnicate"};
+    EXPECT_EQ(CheckEarlyArguments(2, unknown, out), 2);
+    EXPECT_NE(out.find("--frobnicate"), std::string::npos);
+    const char* qt[] = {"quorvane", "--platform", "offscreen", "--reverse", "x.stk", "-stop"};
+    EXPECT_EQ(CheckEarlyArguments(6, qt, out), -1);
+    const char* bad[] = {"quorvane", "--platform=offscreen", "--nope"};
+    EXPECT_EQ(CheckEarlyArguments(3, bad, out), 2);
 }
 
 class AppTest : public FrameTest {
 protected:
-    std::unique_ptr<CLedgerwickApp> Start(const CStartOptions& options) {
+    std::unique_ptr<CLedgerwickApp> Start(const CLedgerwickCommandLineInfo& info = {}) {
         auto app = std::make_unique<CLedgerwickApp>(Env());
         app->m_bStartupDialogs = false;
-        EXPECT_TRUE(app->InitInstance(options));
+        EXPECT_TRUE(app->InitInstance(info));
         return app;
     }
 };
@@ -83,7 +70,7 @@ TEST_F(AppTest, SwitchesOverrideTheStoredSettings) {
 
 TEST_F(AppTest, AMissingDocumentIsReportedAndANewOneOpens) {
     m_store.WriteText(kSectionSettings, "document_path", Path("gone.stk"));
-    auto app = Start({});
+    auto app = Start();
     ASSERT_FALSE(m_messages.empty());
     EXPECT_EQ(m_messages[0], "'" + Path("gone.stk") + "' does not exist; Creating new document.");
     EXPECT_TRUE(app->GetMainFrame()->GetDocument().GetPathName().empty());
@@ -92,21 +79,19 @@ TEST_F(AppTest, AMissingDocumentIsReportedAndANewOneOpens) {
 
 TEST_F(AppTest, TheCommandLineDocumentWinsOverTheStoredOne) {
     {
-        auto app = Start({});
+        auto app = Start();
         ASSERT_TRUE(app->GetMainFrame()->GetDocument().OnSaveDocument(Path("a.stk")));
         ASSERT_TRUE(app->GetMainFrame()->GetDocument().OnSaveDocument(Path("b.stk")));
     }
     m_store.WriteText(kSectionSettings, "document_path", Path("a.stk"));
-    CStartOptions options;
-    options.m_strDocument = Path("b.stk");
-    auto app = Start(options);
+    auto app = Start(Parse({Path("b.stk")}));
     EXPECT_EQ(app->GetMainFrame()->GetDocument().GetPathName(), Path("b.stk"));
     EXPECT_EQ(app->GetMainFrame()->windowTitle(), "Quorvane - b.stk");
 }
 
 TEST_F(AppTest, AMissingServerFileIsReportedWithTheFoldersSearched) {
     QFile::remove(QString::fromStdString(Path(kServerFileName)));
-    auto app = Start({});
+    auto app = Start();
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(
         m_messages[0].rfind("An error has occurred while opening one or more required files.", 0),

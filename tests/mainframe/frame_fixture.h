@@ -23,7 +23,11 @@
 class CFakeSound : public ISoundSink {
 public:
     void Beep() override { ++m_nBeeps; }
-    void PlayWave(const std::string& path) override { m_waves.push_back(path); }
+    bool PlayWave(const std::string& path) override {
+        m_waves.push_back(path);
+        return m_bPlayable;
+    }
+    bool m_bPlayable = true;
     int m_nBeeps = 0;
     std::vector<std::string> m_waves;
 };

@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
     };
     CLedgerwickApp app(env);
     app.m_bStartupDialogs = false;
-    CStartOptions options;
-    options.m_strDocument = QFileInfo(QString::fromStdString(doc)).absoluteFilePath().toStdString();
-    if (!app.InitInstance(options)) {
+    CLedgerwickCommandLineInfo info;
+    info.Parse({QFileInfo(QString::fromStdString(doc)).absoluteFilePath().toStdString()});
+    if (!app.InitInstance(info)) {
         std::fprintf(stderr, "screenshots: the program did not start\n");
         return 1;
     }
