@@ -18,6 +18,7 @@ QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow, const QString& name
     auto* b = new QToolButton(parent);
     b->setArrowType(arrow);
     b->setAutoRaise(true);
+    b->setIconSize(QSize(10, 10));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAccessibleName(name);
     b->setToolTip(name);

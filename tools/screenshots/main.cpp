@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 
@@ -18,10 +19,19 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/ledgerwick_app.h"
+#include "dialogs/date_edit.h"
+#include "dialogs/purchase_dlg.h"
+#include "dialogs/range_dlg.h"
+#include "dialogs/sale_dlg.h"
+#include "dialogs/select_dlg.h"
+#include "dialogs/set_value_dlg.h"
+#include "dialogs/split_dlg.h"
 #include "document/ledgerwick_doc.h"
 #include "document/stock_info.h"
 #include "platform/settings_store.h"
@@ -39,8 +49,91 @@ struct CShot {
     std::function<QWidget*(CLedgerwickApp&)> m_fnWidget;
 };
 
+// The first security of the demo document that holds shares (else the first one).
+CStockInfo* PortfolioStock(CLedgerwickDoc& doc) {
+    for (int i = 0; i < doc.GetSymbolCount(); ++i) {
+        CStockInfo* s = doc.GetSymbol(i);
+        if (!s->IsCashAccount() && !s->m_purchases.empty())
+            return s;
+    }
+    return doc.GetSymbolCount() > 0 ? doc.GetSymbol(0) : nullptr;
+}
+
+// Dialogs made for the pictures; deleted before the program's objects they refer to.
+std::vector<std::unique_ptr<QWidget>> g_kept;
+
+// A dialog kept until the pictures are taken, filled and laid out like when it opens.
+template <typename Dlg>
+QWidget* Keep(Dlg* dlg) {
+    g_kept.emplace_back(dlg);
+    dlg->OnInitDialog();
+    dlg->show();
+    return dlg;
+}
+
+QWidget* PurchaseShot(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    CStockInfo* stock = PortfolioStock(frame->GetDocument());
+    if (!stock)
+        return nullptr;
+    auto* dlg = new CPurchaseDlg(frame->GetDocument(), *stock, *frame);
+    Keep(dlg);
+    dlg->SharesEdit()->setText("100");
+    dlg->CommissionEdit()->setText("2%");
+    dlg->OnValueChange();
+    return dlg;
+}
+
+QWidget* SaleShot(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    CStockInfo* stock = PortfolioStock(frame->GetDocument());
+    if (!stock)
+        return nullptr;
+    auto* dlg = new CSaleDlg(frame->GetDocument(), *stock, *frame);
+    Keep(dlg);
+    dlg->SharesEdit()->setText("50");
+    dlg->CommissionEdit()->setText("9.95");
+    dlg->ValidateEntries();
+    return dlg;
+}
+
+QWidget* CalendarShot(CLedgerwickApp& app) {
+    auto* edit = static_cast<CPurchaseDlg*>(PurchaseShot(app));
+    if (!edit)
+        return nullptr;
+    edit->DateEdit()->OnDropDown();
+    return edit->DateEdit()->Calendar();
+}
+
+QWidget* SelectShot(CLedgerwickApp&) {
+    auto* dlg = new CSelectDlg;
+    dlg->m_namedItems = {{"@BROKERAGE", nullptr}, {"@SAVINGS", nullptr}};
+    dlg->m_strCaption = "Select";
+    return Keep(dlg);
+}
+
 const CShot kShots[] = {
     {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
+    {"purchase_dialog", PurchaseShot},
+    {"sale_dialog", SaleShot},
+    {"calendar_popup", CalendarShot},
+    {"select_dialog", SelectShot},
+    {"split_dialog",
+     [](CLedgerwickApp& app) -> QWidget* { return Keep(new CSplitDlg(*app.GetMainFrame())); }},
+    {"set_value_dialog",
+     [](CLedgerwickApp& app) -> QWidget* {
+         auto* dlg = new CSetValueDlg(*app.GetMainFrame());
+         dlg->m_strCaption = "Enter Dividend";
+         dlg->m_tDate = app.GetMainFrame()->GetTickTime();
+         dlg->m_strValue = "25.00";
+         return Keep(dlg);
+     }},
+    {"define_range_dialog",
+     [](CLedgerwickApp& app) -> QWidget* {
+         auto* dlg = new CDateRangeDlg(*app.GetMainFrame());
+         dlg->m_tStart = app.GetMainFrame()->GetTickTime() - 31449600;
+         return Keep(dlg);
+     }},
 };
 
 int64_t FixedNow() {
@@ -217,6 +310,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", file.toLocal8Bit().constData());
     }
+    g_kept.clear();
     sim.Stop();
     return failures == 0 ? 0 : 1;
 }
