@@ -5,6 +5,11 @@
 // from inside its handler. After state 7 the answer is ready as lines (or a raw body)
 // with its status code.
 //
+// The answer is complete when the server closes the connection, or as soon as the
+// body that its header block announces (Content-Length) has arrived; the client then
+// closes the connection itself. The answer has no size cap: an owner that must bound
+// what it keeps counts the bytes of state 5 and stops the client.
+//
 // Events of an earlier request (a late lookup answer, a late socket signal) carry an
 // older request number and are dropped.
 #pragma once
