@@ -125,8 +125,12 @@ void CLedgerwickDoc::ReadDocument(CArchive& ar) {
     }
     if (v >= 13)
         ar.ReadWord();
-    if (v >= 10)
+    if (v >= 10) {
+        // A view may have made a profile current since the contents were emptied;
+        // the profiles read here replace it.
+        m_pCurrentProfile = nullptr;
         m_profiles = ar.ReadObjectArray<CColumnProfile>();
+    }
     if (v >= 12)
         ar.ReadWord();
     if (v >= 11) {

@@ -2,8 +2,10 @@
 // it is announced, the totals row, sorting and its write-back, column profiles.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
+#include <cstdio>
 
 #include "document/stock_fields.h"
 #include "listviews/list_test_support.h"
@@ -264,4 +266,18 @@ TEST_F(SecurityListModelTest, ColumnMoveKeepsTheFirstColumnAndMovesTexts) {
     // Behind the last heading.
     ASSERT_TRUE(model.OnColumnMoved(1, model.GetColumnCount()));
     EXPECT_EQ(model.GetColumnIds().back(), kFieldChange);
+}
+
+TEST_F(SecurityListModelTest, OpeningADocumentReplacesTheProfileTheListMadeCurrent) {
+    const std::string path = "/tmp/qvn_list_open_" + std::to_string(::getpid()) + ".stk";
+    doc.FindProfile("All Symbols")->GetColumn(0)->m_nWidth = 123;
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    // Emptying the document tells the list first, which makes a fresh profile current;
+    // reading the file then replaces every profile.
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    std::remove(path.c_str());
+    ASSERT_NE(doc.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(doc.GetCurrentProfile(), doc.FindProfile("All Symbols"));
+    EXPECT_EQ(model.GetColumnWidth(0), 123);
+    EXPECT_EQ(model.rowCount(), 6);
 }
