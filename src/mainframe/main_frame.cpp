@@ -21,7 +21,7 @@
 #include "document/string_table.h"
 #include "document/time_zone.h"
 #include "mainframe/command_table.h"
-#include "mainframe/plain_list.h"
+#include "listviews/security_pane.h"
 #include "mainframe/sound_sink.h"
 #include "mainframe/version_text.h"
 #include "platform/qt/cp1252.h"
@@ -140,7 +140,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create() {
     // 1. The client area: the securities pane.
-    SetSecuritiesPane(new CPlainList(*m_pDoc, *this));
+    InstallSecurityList(*this);
     // 2. The browser link needs the DDE library, which this program does not have.
     // 3. Version text and 4. the system's name.
     m_strVersionText = FormatVersionCode(LoadStringId(IDS_VERSION_CODE));

@@ -33,7 +33,9 @@
 #include "dialogs/set_value_dlg.h"
 #include "dialogs/split_dlg.h"
 #include "document/ledgerwick_doc.h"
+#include "document/purchase_record.h"
 #include "document/stock_info.h"
+#include "mainframe/main_frame.h"
 #include "platform/settings_store.h"
 #include "quote_sim.h"
 
@@ -112,8 +114,33 @@ QWidget* SelectShot(CLedgerwickApp&) {
     return Keep(dlg);
 }
 
+// The list with a holding (and so the totals row), an alert and an unknown symbol:
+// the first security gets a lot, the second an active alert, the third the unknown
+// mark.
+QWidget* ListFilled(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    CLedgerwickDoc& doc = frame->GetDocument();
+    if (doc.GetSymbolCount() < 3)
+        return frame;
+    CStockInfo* held = doc.GetSymbol(0);
+    if (held->GetTotalShares() == 0) {
+        auto lot = std::make_unique<CPurchaseRecord>();
+        lot->m_dShares = 100;
+        lot->m_dPrice = held->m_dPrice * 0.9;
+        lot->m_dCommission = 9.95;
+        held->m_purchases.push_back(std::move(lot));
+    }
+    doc.GetSymbol(1)->m_bAlertActive = true;
+    doc.GetSymbol(2)->m_bUnknown = true;
+    doc.RebuildPortfolio();
+    for (int i = 0; i < 3; ++i)
+        doc.UpdateAllViews(nullptr, kHintRowAndTotals, doc.GetSymbol(i));
+    return frame;
+}
+
 const CShot kShots[] = {
     {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
+    {"main_window_list", ListFilled},
     {"purchase_dialog", PurchaseShot},
     {"sale_dialog", SaleShot},
     {"calendar_popup", CalendarShot},
