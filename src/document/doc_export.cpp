@@ -5,48 +5,36 @@
 
 namespace {
 
-// The display settings an export line is written with: four decimals, zeros shown,
-// whole-share volumes, no thousands separators, and the export-line flag (the last
-// update then shows its year). The old values come back when the line is done.
-class CExportLineSettings {
-public:
-    explicit CExportLineSettings(CSettings& s)
-        : m_s(s),
-          m_nPrecision(s.m_nPrecision),
-          m_nShowZero(s.m_nShowZero),
-          m_nVol100s(s.m_nVol100s),
-          m_nThousands(s.m_nThousands),
-          m_bExportLine(s.m_bExportLine),
-          m_strPriceFormat(s.m_strPriceFormat) {
-        s.m_nPrecision = 4;
-        s.m_nShowZero = 1;
-        s.m_nVol100s = 0;
-        s.m_nThousands = 0;
-        s.m_bExportLine = true;
-        s.m_strPriceFormat = "%0.4lf";
+// Whether a field of an unquoted line needs quotes to read back: it holds the line's
+// separator, a double quote or a line end. Only the comma and TAB lines quote; the
+// others are read by their own programs' rules.
+bool NeedsQuotes(std::string_view text, char separator) {
+    if (separator != ',' && separator != '\t')
+        return false;
+    for (const char c : text) {
+        if (c == separator || c == '"' || c == '\r' || c == '\n')
+            return true;
     }
-    ~CExportLineSettings() {
-        m_s.m_nPrecision = m_nPrecision;
-        m_s.m_nShowZero = m_nShowZero;
-        m_s.m_nVol100s = m_nVol100s;
-        m_s.m_nThousands = m_nThousands;
-        m_s.m_bExportLine = m_bExportLine;
-        m_s.m_strPriceFormat = m_strPriceFormat;
-    }
-    CExportLineSettings(const CExportLineSettings&) = delete;
-    CExportLineSettings& operator=(const CExportLineSettings&) = delete;
+    return false;
+}
 
-private:
-    CSettings& m_s;
-    int32_t m_nPrecision, m_nShowZero, m_nVol100s, m_nThousands;
-    bool m_bExportLine;
-    std::string m_strPriceFormat;
-};
+// The field between double quotes, each double quote inside doubled.
+void AppendQuoted(std::string& line, std::string_view text) {
+    line.push_back('"');
+    for (const char c : text) {
+        if (c == '"')
+            line.push_back('"');
+        line.push_back(c);
+    }
+    line.push_back('"');
+}
 
 }  // namespace
 
-std::string CLedgerwickDoc::MakeRecordLine(const CStockInfo& stock, const CExportFormat& format) {
-    CExportLineSettings lineSettings(m_frame.GetSettings());
+std::string CLedgerwickDoc::MakeRecordLine(const CStockInfo& stock,
+                                           const CExportFormat& format) const {
+    // The line's own number settings; the display settings are not touched.
+    const CFieldDisplay display = CFieldDisplay::ForExportLine(m_frame);
     std::string line;
     std::string text;
     bool first = true;
@@ -54,7 +42,7 @@ std::string CLedgerwickDoc::MakeRecordLine(const CStockInfo& stock, const CExpor
         if (IsLiteralCode(code)) {
             text.assign(1, CodeLiteral(code));
         } else {
-            stock.GetFieldText(CodeFieldId(code), text, format.m_bPlain, m_frame);
+            stock.GetFieldText(CodeFieldId(code), text, format.m_bPlain, display);
             if (IsFixedWidthCode(code)) {
                 const int32_t type = stock.GetType();
                 if (CodeDropsPrefix(code) && !text.empty() &&
@@ -69,10 +57,8 @@ std::string CLedgerwickDoc::MakeRecordLine(const CStockInfo& stock, const CExpor
         if (!first && format.m_cSeparator != 0)
             line.push_back(format.m_cSeparator);
         first = false;
-        if (format.m_bQuote) {
-            line.push_back('"');
-            line += text;
-            line.push_back('"');
+        if (format.m_bQuote || NeedsQuotes(text, format.m_cSeparator)) {
+            AppendQuoted(line, text);
         } else {
             line += text;
         }

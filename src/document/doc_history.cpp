@@ -84,7 +84,7 @@ std::string CLedgerwickDoc::GetEndOfDayDirectory() const {
 }
 
 std::string CLedgerwickDoc::MakeHistoryLines(const HistoryList& records,
-                                             const CExportFormat& format) {
+                                             const CExportFormat& format) const {
     std::string text;
     CStockInfo work;
     for (const auto& record : records) {

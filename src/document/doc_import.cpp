@@ -43,7 +43,7 @@ bool CLedgerwickDoc::ImportSymbols(const std::string& path, const CExportFormat&
         return false;
     int added = 0, duplicates = 0;
     bool skipFirst = format.m_bDateLine;
-    ForEachLine(text, [&](std::string_view line) {
+    ForEachImportRecord(text, format, [&](std::string_view line) {
         if (skipFirst) {
             skipFirst = false;
             return;
@@ -76,7 +76,7 @@ bool CLedgerwickDoc::ImportHistory(const std::string& path, const CExportFormat&
     std::vector<CStockInfo*> touched;
     std::set<CStockInfo*> loaded, unreadable;
     std::vector<std::string> fields;
-    ForEachLine(text, [&](std::string_view line) {
+    ForEachImportRecord(text, format, [&](std::string_view line) {
         CStockInfo work;
         const int n = std::min(SplitFormatLine(line, format, fields),
                                static_cast<int>(format.m_columns.size()));

@@ -27,14 +27,21 @@ int SplitImportFields(std::string_view line, char separator, bool collapse,
     for (;;) {
         std::string field;
         if (i < line.size() && line[i] == '"') {
-            const size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                field.assign(line.substr(i + 1));
-                i = line.size();
-            } else {
-                field.assign(line.substr(i + 1, close - i - 1));
-                i = close + 1;
+            // A quoted field: two quotes inside stand for one; without a closing quote
+            // the field runs to the end of the line.
+            size_t j = i + 1;
+            for (; j < line.size(); ++j) {
+                if (line[j] == '"') {
+                    if (j + 1 < line.size() && line[j + 1] == '"') {
+                        field.push_back('"');
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                field.push_back(line[j]);
             }
+            i = j < line.size() ? j + 1 : line.size();
             const size_t sep = line.find(separator, i);
             i = sep == std::string_view::npos ? line.size() : sep;
         } else {
@@ -53,6 +60,40 @@ int SplitImportFields(std::string_view line, char separator, bool collapse,
         }
     }
     return static_cast<int>(out.size());
+}
+
+size_t ImportRecordEnd(std::string_view text, size_t start, const CExportFormat& format) {
+    const char separator = format.m_cSeparator;
+    const auto lineEnd = [&] {
+        const size_t feed = text.find('\n', start);
+        return feed == std::string_view::npos ? text.size() : feed;
+    };
+    if (!format.m_bQuote && separator != ',' && separator != '\t')
+        return lineEnd();
+    bool fieldStart = true;
+    bool quoted = false;
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"')
+                    ++i;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == '\n')
+            return i;
+        if (fieldStart && c == '"') {
+            quoted = true;
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = c == separator;
+    }
+    // A quote that never closes holds no line end: its line is the record.
+    return quoted ? lineEnd() : text.size();
 }
 
 int SplitFormatLine(std::string_view line, const CExportFormat& format,

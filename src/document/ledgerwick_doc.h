@@ -200,8 +200,10 @@ public:
     CExportFormat* FindExportFormat(const std::string& name) const;
     CExportFormat* NewExportFormat();
     const CExportFormat& GetHistoryFormat() const { return m_historyFormat; }
-    // One line of the security in the format's columns, ended by CR LF.
-    std::string MakeRecordLine(const CStockInfo& stock, const CExportFormat& format);
+    // One line of the security in the format's columns, ended by CR LF, with the
+    // export line's number settings. Quoted formats double the quotes inside a field;
+    // comma and TAB lines quote a field holding the separator, a quote or a line end.
+    std::string MakeRecordLine(const CStockInfo& stock, const CExportFormat& format) const;
     // Writes the securities (all of the document for null) in the format; false, and
     // the status text 531-style message to the caller, when the file cannot be written.
     bool ExportSymbols(const std::string& path, const StockList* stocks,
@@ -336,7 +338,7 @@ private:
     // History files: the end-of-day cache read from its file when it is empty; false
     // when the file exists but cannot be read (it must then not be rewritten).
     bool LoadEndOfDayCache(CStockInfo& stock, const std::string& path) const;
-    std::string MakeHistoryLines(const HistoryList& records, const CExportFormat& format);
+    std::string MakeHistoryLines(const HistoryList& records, const CExportFormat& format) const;
     // Whether the purge's failure has been shown since the last purge that worked.
     bool m_bPurgeFailureShown = false;
     // True (and said once, until they differ again) when the two history directories

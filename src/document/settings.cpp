@@ -7,7 +7,3 @@ const std::string& CSettings::GetTickerFont() const {
     static const std::string kDefaultFont = "MS Sans Serif";
     return m_strTickerFont.empty() ? kDefaultFont : m_strTickerFont;
 }
-
-void CSettings::UpdatePriceFormat() {
-    m_strPriceFormat = "%0." + std::to_string(GetPrecision()) + "lf";
-}

@@ -116,9 +116,6 @@ public:
 
     // Derived, not stored.
     bool m_bFirstRun = false;
-    std::string m_strPriceFormat = "%0.4lf";  // rebuilt from m_nPrecision
-    // Run-time flag set by the export line writer while it writes one line.
-    bool m_bExportLine = false;
     // Set for this run when no tray is available; the stored "systray" is kept.
     bool m_bTrayUnavailable = false;
 
@@ -133,7 +130,4 @@ public:
     bool IsSysTrayOn() const { return m_nSysTray != 0 && !m_bTrayUnavailable; }
     // The ticker face: an empty stored text means "MS Sans Serif".
     const std::string& GetTickerFont() const;
-
-    // Rebuilds m_strPriceFormat ("%0.<precision>lf") from m_nPrecision.
-    void UpdatePriceFormat();
 };

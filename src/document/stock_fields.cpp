@@ -125,30 +125,6 @@ const CStockFieldRow* RowFor(int id) {
     return row < 0 ? nullptr : &kStockFieldTable[row];
 }
 
-// The display settings of one call, with the export line's overrides applied.
-struct CDisplay {
-    bool fractions;
-    int precision;
-    bool showZero;
-    bool thousands;
-    bool vol100s;
-    bool exportLine;
-    int64_t tick;
-};
-
-CDisplay ReadDisplay(const IFrame& frame) {
-    const CSettings& s = frame.GetSettings();
-    CDisplay d{s.m_nFractions == 0, s.GetPrecision(), s.m_nShowZero != 0, s.m_nThousands != 0,
-               s.m_nVol100s != 0,   s.m_bExportLine,  frame.GetTickTime()};
-    if (d.exportLine) {
-        d.precision = 4;
-        d.showZero = true;
-        d.vol100s = false;
-        d.thousands = false;
-    }
-    return d;
-}
-
 void AppendFixed(std::string& out, double value, int decimals) {
     // Room for the largest double in fixed notation with the most decimals allowed.
     char buf[400];
@@ -216,8 +192,8 @@ void Reduce64ths(double& n, double& denominator) {
     }
 }
 
-void FormatNumberWith(double value, std::string& text, int decimals, bool plain, const CDisplay& d,
-                      bool indexSymbol) {
+void FormatNumberWith(double value, std::string& text, int decimals, bool plain,
+                      const CFieldDisplay& d, bool indexSymbol) {
     text.clear();
     if (value == 0 && !d.showZero)
         return;
@@ -255,6 +231,30 @@ bool SameLocalDate(int64_t a, int64_t b) {
 }
 
 }  // namespace
+
+CFieldDisplay CFieldDisplay::FromFrame(const IFrame& frame) {
+    const CSettings& s = frame.GetSettings();
+    CFieldDisplay d;
+    d.fractions = s.m_nFractions == 0;
+    d.precision = s.GetPrecision();
+    d.showZero = s.m_nShowZero != 0;
+    d.thousands = s.m_nThousands != 0;
+    d.vol100s = s.m_nVol100s != 0;
+    d.tick = frame.GetTickTime();
+    return d;
+}
+
+CFieldDisplay CFieldDisplay::ForExportLine(const IFrame& frame) {
+    CFieldDisplay d;
+    d.fractions = frame.GetSettings().m_nFractions == 0;
+    d.precision = 4;
+    d.showZero = true;
+    d.thousands = false;
+    d.vol100s = false;
+    d.exportLine = true;
+    d.tick = frame.GetTickTime();
+    return d;
+}
 
 int FindStockField(int id) {
     if (id < kFirstStockField || id > kLastStockField)
@@ -312,7 +312,8 @@ bool CStockInfo::IsIndexSymbol() const {
 
 void CStockInfo::FormatNumber(double value, std::string& text, int decimals, bool plain,
                               const IFrame& frame) const {
-    FormatNumberWith(value, text, decimals, plain, ReadDisplay(frame), IsIndexSymbol());
+    FormatNumberWith(value, text, decimals, plain, CFieldDisplay::FromFrame(frame),
+                     IsIndexSymbol());
 }
 
 std::string CStockInfo::GetFieldText(int id, bool plain, const IFrame& frame) const {
@@ -322,10 +323,13 @@ std::string CStockInfo::GetFieldText(int id, bool plain, const IFrame& frame) co
 }
 
 void CStockInfo::GetFieldText(int id, std::string& text, bool plain, const IFrame& frame) const {
+    GetFieldText(id, text, plain, CFieldDisplay::FromFrame(frame));
+}
+
+void CStockInfo::GetFieldText(int id, std::string& text, bool plain, const CFieldDisplay& d) const {
     text.clear();
     if (id < kFirstStockField || id > kLastStockField)
         return;
-    const CDisplay d = ReadDisplay(frame);
     if (IsCashAccount())
         plain = true;
     const auto number = [&](double value, int decimals, bool numberPlain) {

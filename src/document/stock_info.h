@@ -36,6 +36,22 @@ int32_t FindSecurityType(const std::string& name);
 
 using HistoryList = std::vector<std::unique_ptr<CHistoryRecord>>;
 
+// How field texts write numbers and times: the display settings of the frame, or
+// those of an export line (four decimals, zeros shown, whole-share volumes, no
+// thousands separators, the year in the last update).
+struct CFieldDisplay {
+    bool fractions = false;  // 64ths where a number allows them
+    int precision = 4;
+    bool showZero = true;
+    bool thousands = false;
+    bool vol100s = false;
+    bool exportLine = false;
+    int64_t tick = 0;  // the current time, for the fields that show today
+
+    static CFieldDisplay FromFrame(const IFrame& frame);
+    static CFieldDisplay ForExportLine(const IFrame& frame);
+};
+
 class CStockInfo {
 public:
     CStockInfo() = default;
@@ -74,6 +90,8 @@ public:
     // fractions (forced for cash accounts).
     void GetFieldText(int id, std::string& text, bool plain, const IFrame& frame) const;
     std::string GetFieldText(int id, bool plain, const IFrame& frame) const;
+    // The same with the given number settings (an export line's), no frame consulted.
+    void GetFieldText(int id, std::string& text, bool plain, const CFieldDisplay& display) const;
     double GetFieldValue(int id) const;
     // Stores a text into a field (import readers). True when a value was stored; an
     // empty or unreadable text leaves a numeric field unchanged.

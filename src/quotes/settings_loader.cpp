@@ -117,7 +117,6 @@ void CSettingsLoader::LoadSettings() {
         s.m_nMarketCloseHour = h.m_nCloseHour;
         s.m_nMarketCloseMinute = h.m_nCloseMinute;
     }
-    s.UpdatePriceFormat();
 
     // Secrets only once the flags that keep them are known.
     for (const CSettingDef& d : GetSettingsTable())

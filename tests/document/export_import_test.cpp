@@ -78,7 +78,6 @@ TEST_F(ExportImportTest, EachBuiltInFormatWritesItsLineByteForByte) {
     // The display settings are back as they were.
     EXPECT_EQ(m_frame.m_settings.m_nPrecision, 2);
     EXPECT_EQ(m_frame.m_settings.m_nVol100s, 1);
-    EXPECT_FALSE(m_frame.m_settings.m_bExportLine);
 }
 
 TEST_F(ExportImportTest, BuiltInFormatsAreListedInTheirStoredOrder) {
@@ -145,6 +144,9 @@ TEST_F(ExportImportTest, SplittingKeepsEmptyFieldsAndQuotedSeparators) {
         {"  a  b", ' ', true, {"a", "b"}},
         {"whole line, no split", 0, false, {"whole line, no split"}},
         {"", ',', false, {""}},
+        {"\"a \"\"b\"\"\",c", ',', false, {"a \"b\"", "c"}},
+        {"\"\"\"\"\t\"\"", '\t', false, {"\"", ""}},
+        {"\"x\r\ny\",z", ',', false, {"x\r\ny", "z"}},
     };
     std::vector<std::string> out;
     for (const auto& c : cases) {
@@ -269,6 +271,82 @@ TEST_F(ExportImportTest, HistoryImportSkipsLinesWithoutADate) {
                       "\t0.0000\r\n")
             << c.what;
     }
+}
+
+// Fields holding the separator, a double quote or a line end come back from the
+// program's own exports as they went out; every other field is written as it is.
+TEST_F(ExportImportTest, FieldsWithSeparatorsQuotesOrLineEndsReadBack) {
+    struct Case {
+        const char* what;
+        int format;
+        const char* name;
+        const char* line;  // the line IBM's symbol, name and price give
+    };
+    const Case cases[] = {
+        {"comma in a comma line", kFormatComma, "Apple, Inc.", "IBM,\"Apple, Inc.\",101.5000\r\n"},
+        {"quote in a comma line", kFormatComma, "The \"Big\" Blue",
+         "IBM,\"The \"\"Big\"\" Blue\",101.5000\r\n"},
+        {"line end in a comma line", kFormatComma, "Two\r\nlines",
+         "IBM,\"Two\r\nlines\",101.5000\r\n"},
+        {"TAB in a TAB line", kFormatTab, "a\tb", "IBM\t\"a\tb\"\t101.5000\r\n"},
+        {"comma in a TAB line stays plain", kFormatTab, "Apple, Inc.",
+         "IBM\tApple, Inc.\t101.5000\r\n"},
+        {"plain name stays plain", kFormatComma, "International Business Machines",
+         "IBM,International Business Machines,101.5000\r\n"},
+        {"quote in a quoted line", kFormatProdigy, "The \"Big\" Blue",
+         "\"IBM\",\"The \"\"Big\"\" Blue\",\"101.5000\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        CExportFormat& f = *m_doc.GetExportFormat(c.format);
+        f.m_columns = {1, 12, 2};
+        Ibm().m_strName = c.name;
+        EXPECT_EQ(m_doc.MakeRecordLine(Ibm(), f), c.line) << c.what;
+        const std::string path = m_dir + "/names.txt";
+        ASSERT_TRUE(m_doc.ExportSymbols(path, nullptr, f)) << c.what;
+        CFakeFrame frame;
+        CLedgerwickDoc other(frame);
+        other.OnNewDocument();
+        ASSERT_TRUE(other.ImportSymbols(path, f)) << c.what;
+        ASSERT_EQ(other.GetSymbolCount(), 1) << c.what;
+        EXPECT_EQ(other.GetSymbol(0)->m_strName, c.name) << c.what;
+        EXPECT_EQ(other.GetSymbol(0)->m_dPrice, 101.5) << c.what;
+    }
+}
+
+// A quote that never closes keeps to its own line: the lines after it still import.
+TEST_F(ExportImportTest, UnclosedQuoteSpansNoLines) {
+    const std::string path = Write("in.csv", "\"OPEN,1\r\nNEXT,2\r\n");
+    CExportFormat& f = *m_doc.GetExportFormat(kFormatComma);
+    f.m_columns = {1, 2};
+    ASSERT_TRUE(m_doc.ImportSymbols(path, f));
+    ASSERT_EQ(m_doc.GetSymbolCount(), 3);
+    EXPECT_EQ(m_doc.GetSymbol(1)->m_strSymbol, "OPEN,1");
+    EXPECT_EQ(m_doc.GetSymbol(2)->m_strSymbol, "NEXT");
+}
+
+// The export line writes with its own number settings: the display settings that
+// every other view reads are never changed, not even for the length of a line.
+TEST_F(ExportImportTest, ExportLineLeavesTheDisplaySettingsAlone) {
+    struct CWatchingFrame : CFakeFrame {
+        mutable std::vector<std::string> seen;
+        CSettings& GetSettings() override {
+            const CSettings& s = m_settings;
+            seen.push_back(std::to_string(s.m_nPrecision) + std::to_string(s.m_nShowZero) +
+                           std::to_string(s.m_nVol100s) + std::to_string(s.m_nThousands));
+            return m_settings;
+        }
+    } frame;
+    frame.m_tTick = m_frame.m_tTick;
+    frame.m_settings = m_frame.m_settings;
+    CLedgerwickDoc doc(frame);
+    doc.OnNewDocument();
+    CStockInfo& s = *doc.GetSymbol(doc.AddSymbol("IBM"));
+    s.CopyFrom(Ibm());
+    frame.seen.clear();
+    EXPECT_EQ(doc.MakeRecordLine(s, *doc.GetExportFormat(kFormatMetaStock)),
+              "IBM,d,05/06/97,100.2500,102.0000,99.5000,101.5000,15000,5\r\n");
+    for (const std::string& settings : frame.seen)
+        EXPECT_EQ(settings, "2011");
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ protected:
     std::string Text(const CStockInfo& s, int id, bool plain = false) {
         return s.GetFieldText(id, plain, m_frame);
     }
+    // The text an export line writes.
+    std::string ExportText(const CStockInfo& s, int id, bool plain = false) {
+        std::string text;
+        s.GetFieldText(id, text, plain, CFieldDisplay::ForExportLine(m_frame));
+        return text;
+    }
     static void AddLot(CStockInfo& s, double shares, double price, double commission = 0) {
         auto lot = std::make_unique<CPurchaseRecord>();
         lot->m_dShares = shares;
@@ -166,8 +172,7 @@ TEST_F(StockFields, DateAndTimeTexts) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(s, c.id), c.text) << c.id;
-    Settings().m_bExportLine = true;
-    EXPECT_EQ(Text(s, kFieldLastUpdate), "05/05/97 10:07");
+    EXPECT_EQ(ExportText(s, kFieldLastUpdate), "05/05/97 10:07");
     s.m_tLastUpdate = 0;
     for (int id :
          {kFieldLastUpdate, kFieldLastUpdateDate, kFieldLastUpdateLongDate, kFieldLastUpdateTime}) {
@@ -243,11 +248,9 @@ TEST_F(StockFields, ExportLineUsesFixedNumberSettings) {
     Settings().m_nShowZero = 0;
     Settings().m_nVol100s = 1;
     Settings().m_nThousands = 1;
-    Settings().m_bExportLine = true;
-    EXPECT_EQ(Text(s, kFieldVolume, true), "1234567");
-    EXPECT_EQ(Text(s, kFieldPrice, true), "1234.5000");
-    EXPECT_EQ(Text(s, kFieldHigh, true), "0.0000");
-    Settings().m_bExportLine = false;
+    EXPECT_EQ(ExportText(s, kFieldVolume, true), "1234567");
+    EXPECT_EQ(ExportText(s, kFieldPrice, true), "1234.5000");
+    EXPECT_EQ(ExportText(s, kFieldHigh, true), "0.0000");
     EXPECT_EQ(Text(s, kFieldPrice, true), "1,234.50");
     EXPECT_EQ(Text(s, kFieldHigh, true), "");
 }

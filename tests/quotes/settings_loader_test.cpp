@@ -77,7 +77,7 @@ TEST(SettingsLoad, EmptyStoreGivesDefaultsAndFirstRun) {
     ExpectSameTableValues(f.settings, expected);
     EXPECT_TRUE(f.settings.m_bFirstRun);
     EXPECT_FALSE(barsRestored);
-    EXPECT_EQ(f.settings.m_strPriceFormat, "%0.4lf");
+    EXPECT_EQ(f.settings.GetPrecision(), 4);
     EXPECT_EQ(f.servers.GetCurrentServerId(), 8);
 
     ASSERT_TRUE(loader.SaveSettings());
@@ -143,7 +143,7 @@ TEST(SettingsRoundTrip, EveryTableValueSurvivesSaveAndLoad) {
     EXPECT_TRUE(barsRestored);
     EXPECT_EQ(autoUpdateSeen, f.settings.m_nAutoUpdate);
     EXPECT_EQ(servers.GetCurrentServerId(), 3);
-    EXPECT_EQ(loaded.m_strPriceFormat, "%0.10lf");  // precision clamped in the format only
+    EXPECT_EQ(loaded.GetPrecision(), 10);  // clamped where it is used only
     EXPECT_EQ(loaded.m_nPrecision, f.settings.m_nPrecision);
 }
 
@@ -164,7 +164,7 @@ TEST(SettingsLoad, StoredValuesAreUsedAsReadAndOlderFormsStillRead) {
     loader.LoadSettings();
     const CSettings& s = f.settings;
     EXPECT_EQ(s.m_nPrecision, -3);
-    EXPECT_EQ(s.m_strPriceFormat, "%0.0lf");
+    EXPECT_EQ(s.GetPrecision(), 0);
     EXPECT_EQ(s.m_nTickerSpeed, 0);
     EXPECT_EQ(s.GetTickerSpeed(), 1);
     EXPECT_EQ(s.m_strTickerFont, "MS Sans Serif");
