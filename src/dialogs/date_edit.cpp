@@ -128,6 +128,9 @@ CDateEdit::CDateEdit(QWidget* parent)
 
 CDateEdit::~CDateEdit() {
     CloseCalendar();
+    // Gone before the base destructor moves the focus away from it, which would
+    // otherwise reach this half-destroyed control through the edit's focus handler.
+    delete m_edit;
 }
 
 bool CDateEdit::SetDate(int year, int month, int day) {
