@@ -65,8 +65,8 @@ struct CFrameEnvironment {
     IDialUp* m_pDialUp = nullptr;
     // Answers message boxes instead of showing them (tests); null: a QMessageBox.
     std::function<int(const std::string& text, int style)> m_fnMessageBox;
-    // Sets the window's urgency hint; null: QApplication::alert.
-    std::function<void(QWidget* window)> m_fnUrgency;
+    // Sets or clears the window's urgency hint; null: SetUrgencyHint.
+    std::function<void(QWidget* window, bool urgent)> m_fnUrgency;
     // False: no tray icon is tried, as on a desktop without a tray.
     bool m_bTrayAllowed = true;
     // Starts the one-second timer (false in tests that drive OnTick themselves).

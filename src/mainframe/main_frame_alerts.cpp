@@ -6,14 +6,7 @@
 #include "document/ledgerwick_doc.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/sound_sink.h"
-
-namespace {
-
-// The urgency hint lasts a little over one tick, so repeated signals keep it up and it
-// ends by itself once no alert is pending.
-constexpr int kUrgencyMs = 1500;
-
-}  // namespace
+#include "mainframe/urgency_hint.h"
 
 void CMainFrame::ChangePendingAlerts(int delta) {
     m_pAlerts->CountAlert(delta > 0);
@@ -21,13 +14,16 @@ void CMainFrame::ChangePendingAlerts(int delta) {
 
 void CMainFrame::Flash() {
     if (m_env.m_fnUrgency)
-        m_env.m_fnUrgency(this);
+        m_env.m_fnUrgency(this, true);
     else
-        QApplication::alert(this, kUrgencyMs);
+        SetUrgencyHint(this, true);
 }
 
 void CMainFrame::EndFlash() {
-    // The hint set by Flash times out by itself.
+    if (m_env.m_fnUrgency)
+        m_env.m_fnUrgency(this, false);
+    else
+        SetUrgencyHint(this, false);
 }
 
 void CMainFrame::BringToTop() {

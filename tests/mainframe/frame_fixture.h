@@ -65,7 +65,12 @@ protected:
             m_answers.pop_front();
             return a;
         };
-        env.m_fnUrgency = [this](QWidget*) { ++m_nUrgency; };
+        env.m_fnUrgency = [this](QWidget*, bool urgent) {
+            if (urgent)
+                ++m_nUrgency;
+            else
+                ++m_nUrgencyEnds;
+        };
         env.m_bTrayAllowed = false;
         env.m_bStartTimer = true;
         return env;
@@ -85,4 +90,5 @@ protected:
     std::vector<std::string> m_messages;
     std::deque<int> m_answers;
     int m_nUrgency = 0;
+    int m_nUrgencyEnds = 0;
 };
