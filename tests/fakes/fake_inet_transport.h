@@ -76,8 +76,17 @@ public:
             }
         }
         CInetOutcome out = s.outcome;
-        for (const auto& [status, count] : s.statuses)
+        bool headersSent = false;
+        auto sendHeaders = [&] {
+            if (!headersSent && !s.headers.empty())
+                events.OnHeaders(s.headers);
+            headersSent = true;
+        };
+        for (const auto& [status, count] : s.statuses) {
+            if (status == kInetReceived)
+                sendHeaders();  // an answer's header block comes before its body
             events.OnStatus(status, count);
+        }
         if (s.hold) {
             std::unique_lock<std::mutex> lock(m_mutex);
             ++m_held;
@@ -90,8 +99,7 @@ public:
         if (events.IsCancelled()) {
             out.kind = CInetOutcome::kCancelled;
         } else {
-            if (!s.headers.empty())
-                events.OnHeaders(s.headers);
+            sendHeaders();
             for (const std::string& chunk : s.chunks) {
                 if (!sink.Write(chunk.data(), chunk.size())) {
                     out.kind = CInetOutcome::kStoreFailed;

@@ -1,0 +1,185 @@
+// The download dialog.
+#include "dialogs/download_dlg.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+#include "document/credentials_prompt.h"
+#include "document/frame.h"
+#include "document/string_table.h"
+#include "platform/qt/cp1252.h"
+#include "quotes/http_answer.h"
+#include "quotes/network_state.h"
+
+CDownloadDlg::CDownloadDlg(IFrame& frame, CNetworkState* network, QWidget* parent)
+    : QDialog(parent), m_frame(frame), m_pNetwork(network) {
+    auto* layout = new QVBoxLayout(this);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setTextFormat(Qt::PlainText);
+    m_pStatus->setMinimumWidth(320);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 100);
+    m_pProgress->setValue(0);
+    m_pCancel = new QPushButton(tr("Cancel"), this);
+    layout->addWidget(m_pStatus);
+    layout->addWidget(m_pProgress);
+    layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
+    connect(m_pCancel, &QPushButton::clicked, this, &CDownloadDlg::reject);
+}
+
+CDownloadDlg::~CDownloadDlg() {
+    m_client.Stop();
+    if (m_pNetwork)
+        m_pNetwork->SetNetworkNotify(nullptr);
+}
+
+int CDownloadDlg::ProgressPercent(uint64_t received, uint64_t length) {
+    if (length == 0)
+        return 0;
+    const uint64_t percent = received >= length ? 100 : received * 100 / length;
+    return static_cast<int>(percent);
+}
+
+bool CDownloadDlg::Begin() {
+    const std::string caption =
+        m_strCaption.empty() ? std::string("Downloading requested file...") : m_strCaption;
+    setWindowTitle(FromCp1252(caption));
+    if (m_strURL.empty()) {
+        done(Rejected);
+        return false;
+    }
+    StartDownload();
+    return true;
+}
+
+int CDownloadDlg::exec() {
+    if (!Begin())
+        return Rejected;
+    return QDialog::exec();
+}
+
+void CDownloadDlg::SetStatus(const std::string& text) {
+    m_pStatus->setText(FromCp1252(text));
+}
+
+void CDownloadDlg::StartDownload() {
+    m_nReceived = 0;
+    m_nContentLength = 0;
+    m_pProgress->setValue(0);
+    m_client.Reset();
+    m_client.m_bSecure = false;
+    m_client.m_nPort = 80;
+    if (!m_client.SetURL(m_strURL, CHttpClient::kMethodGet)) {
+        SetStatus(FormatStringId(IDS_CONNECT_FAILED, {m_strURL}));
+        return;
+    }
+    m_client.SetRawBody(m_bRawBody);
+    m_client.m_nId = 0;
+    m_client.m_notify = [this](uint16_t, int state, int count) { OnRequestStatus(state, count); };
+    const CSettings& s = m_frame.GetSettings();
+    m_client.m_strProxyHost.clear();
+    m_client.m_nProxyPort = 0;
+    // Proxy credentials only for a proxy in use.
+    if (s.m_nProxyEnabled && !s.m_strProxyHost.empty() && s.m_nProxyPort > 0) {
+        m_client.m_strProxyHost = s.m_strProxyHost;
+        m_client.m_nProxyPort = static_cast<uint32_t>(s.m_nProxyPort);
+        if (!s.m_strProxyCredentials.empty())
+            m_client.m_headerLines.push_back("Proxy-Authorization: Basic " +
+                                             s.m_strProxyCredentials);
+    }
+    if (m_pNetwork == nullptr || m_pNetwork->IsNetworkReady()) {
+        m_client.SendRequest();
+        return;
+    }
+    m_pNetwork->SetNetworkNotify([this] { OnNetworkReady(); });
+    m_pNetwork->RestartNetwork();
+    SetStatus(LoadStringId(IDS_WAITING_FOR_NETWORK));
+}
+
+void CDownloadDlg::OnNetworkReady() {
+    if (m_pNetwork)
+        m_pNetwork->SetNetworkNotify(nullptr);
+    m_client.SendRequest();
+}
+
+void CDownloadDlg::OnRequestStatus(int state, int count) {
+    m_frame.SetLastNetworkActivity(m_frame.GetTickTime());
+    const std::string& host = m_client.m_strHost;
+    switch (state) {
+        case CHttpClient::kStateStarted:
+            SetStatus(FormatStringId(IDS_CONNECTING, {host}));
+            break;
+        case CHttpClient::kStateConnected:
+            SetStatus(LoadStringId(IDS_CONNECTED));
+            break;
+        case CHttpClient::kStateConnectFailed:
+            SetStatus(FormatStringId(IDS_CONNECT_FAILED, {host}));
+            m_client.Stop();
+            break;
+        case CHttpClient::kStateSending:
+            SetStatus(LoadStringId(IDS_SENDING));
+            break;
+        case CHttpClient::kStateSendFailed:
+            SetStatus(FormatStringId(IDS_SEND_FAILED, {host}));
+            break;
+        case CHttpClient::kStateReceived: {
+            if (m_nContentLength == 0) {
+                const std::string value = m_client.GetHeaderValue("Content-Length");
+                uint64_t length = 0;
+                std::from_chars(value.data(), value.data() + value.size(), length);
+                m_nContentLength = length;
+            }
+            m_nReceived += static_cast<uint64_t>(std::max(count, 0));
+            SetStatus(FormatStringId(IDS_RECEIVED,
+                                     {FormatReceivedAmount(static_cast<int64_t>(m_nReceived))}));
+            if (m_nContentLength > 0)
+                m_pProgress->setValue(ProgressPercent(m_nReceived, m_nContentLength));
+            break;
+        }
+        case CHttpClient::kStateReceiveFailed:
+            SetStatus(LoadStringId(IDS_RECEIVE_FAILED));
+            break;
+        case CHttpClient::kStateComplete: {
+            SetStatus(LoadStringId(IDS_IDLE));
+            int code = 0;
+            if (!m_client.GetStatusCode(code))
+                break;
+            if (code == 200) {
+                accept();
+            } else if (code == 407) {
+                CSettings& s = m_frame.GetSettings();
+                ICredentialsPrompt* prompt = m_frame.GetCredentialsPrompt();
+                CCredentialsRequest request;
+                request.m_strCaption = "Authentication Required";
+                request.m_strRealm = "Proxy Server";
+                request.m_strCredentials = s.m_strProxyCredentials;
+                const bool stopped = m_frame.AreUpdatesStopped();
+                m_frame.SetUpdatesStopped(true);
+                const bool ok = prompt != nullptr && prompt->PromptCredentials(request);
+                m_frame.SetUpdatesStopped(stopped);
+                if (ok) {
+                    s.m_strProxyCredentials = request.m_strCredentials;
+                    StartDownload();
+                }
+            }
+            break;
+        }
+        case CHttpClient::kStateSent:
+            SetStatus(LoadStringId(IDS_REQUEST_SENT));
+            break;
+        default:
+            SetStatus({});
+            break;
+    }
+}
+
+void CDownloadDlg::reject() {
+    m_client.Stop();
+    if (m_pNetwork)
+        m_pNetwork->SetNetworkNotify(nullptr);
+    QDialog::reject();
+}
