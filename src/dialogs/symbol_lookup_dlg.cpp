@@ -158,9 +158,9 @@ void CSymbolLookupDlg::OnLookup() {
     settings.m_nLookupServer = s->m_nId;
     settings.m_nLookupSaveServer = m_pSaveServer->isChecked() ? 1 : 0;
     const int exchange = s->m_nExchangeChoice ? m_pExchange->currentIndex() : -1;
-    const CLookupExchange* chosen =
-        exchange >= 0 && exchange < static_cast<int>(m_exchanges.size()) ? &m_exchanges[exchange]
-                                                                          : nullptr;
+    const CLookupExchange* chosen = exchange >= 0 && exchange < static_cast<int>(m_exchanges.size())
+                                        ? &m_exchanges[exchange]
+                                        : nullptr;
     const std::optional<CLookupRequest> r =
         BuildLookupRequest(*s, ToCp1252(m_pCompany->text()), chosen, settings);
     if (!r) {

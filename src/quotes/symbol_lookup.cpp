@@ -201,12 +201,12 @@ std::vector<CLookupExchange> GetLookupExchanges(const CServerInfo& server) {
                 {"Mutual Funds", "MUTUAL"}};
     }
     if (n == BuiltinName(6)) {
-        return {{"New York Stock Exchange", "NYSE"},   {"NASDAQ Stock Market", "NASDAQ"},
-                {"American Stock Exchange", "AMEX"},   {"Mutual Funds", "MUTUAL"},
-                {"Money Market Funds", "MONEY"},       {"OTC Bulletin Board", "BB"},
-                {"Indices and Indicators", "INDEX"},   {"Toronto Stock Exchange", "TSE"},
-                {"Montreal Exchange", "ME"},           {"Vancouver Stock Exchange", "VSE"},
-                {"Alberta Stock Exchange", "ASE"},     {"Canadian Over-the-Counter", "CANOTC"}};
+        return {{"New York Stock Exchange", "NYSE"}, {"NASDAQ Stock Market", "NASDAQ"},
+                {"American Stock Exchange", "AMEX"}, {"Mutual Funds", "MUTUAL"},
+                {"Money Market Funds", "MONEY"},     {"OTC Bulletin Board", "BB"},
+                {"Indices and Indicators", "INDEX"}, {"Toronto Stock Exchange", "TSE"},
+                {"Montreal Exchange", "ME"},         {"Vancouver Stock Exchange", "VSE"},
+                {"Alberta Stock Exchange", "ASE"},   {"Canadian Over-the-Counter", "CANOTC"}};
     }
     if (n == "E*Trade Delayed") {
         return {{"Stocks", "STK"},
@@ -254,8 +254,7 @@ std::optional<CLookupRequest> BuildLookupRequest(const CServerInfo& s, const std
         r.headers.push_back("Connection: Keep-Alive");
     if (s.m_nHH)
         r.headers.push_back("Host: " + s.m_strLurl);
-    if (settings.m_nProxyEnabled && !settings.m_strProxyHost.empty() &&
-        settings.m_nProxyPort > 0) {
+    if (settings.m_nProxyEnabled && !settings.m_strProxyHost.empty() && settings.m_nProxyPort > 0) {
         r.proxyHost = settings.m_strProxyHost;
         r.proxyPort = static_cast<uint32_t>(settings.m_nProxyPort);
         if (!settings.m_strProxyCredentials.empty())
@@ -314,7 +313,8 @@ std::vector<CStockInfo*> AddLookupRows(CLedgerwickDoc& doc, const std::vector<CL
                                        int32_t serverId) {
     std::vector<CStockInfo*> added;
     for (const CLookupRow& row : rows) {
-        CStockInfo* stock = doc.GetSymbol(doc.AddSymbolToCurrentCategory(row.symbol.substr(0, 299)));
+        CStockInfo* stock =
+            doc.GetSymbol(doc.AddSymbolToCurrentCategory(row.symbol.substr(0, 299)));
         if (stock == nullptr)
             continue;
         stock->m_strName = row.name.substr(0, 299);

@@ -83,8 +83,9 @@ TEST(SymbolLookupRequest, HeadersProxyAndTemplates) {
     settings.m_strProxyHost = "proxy.test";
     settings.m_nProxyPort = 0;  // not in use: no proxy and no proxy credentials
     auto r = BuildLookupRequest(s, "x", nullptr, settings);
-    EXPECT_EQ(r->headers, (std::vector<std::string>{"Connection: Keep-Alive", "Host: lookup.test",
-                                                    "Authorization: Basic " + Base64Encode("me:pw")}));
+    EXPECT_EQ(r->headers,
+              (std::vector<std::string>{"Connection: Keep-Alive", "Host: lookup.test",
+                                        "Authorization: Basic " + Base64Encode("me:pw")}));
     EXPECT_TRUE(r->proxyHost.empty());
     settings.m_nProxyPort = 3128;
     r = BuildLookupRequest(s, "x", nullptr, settings);
@@ -169,10 +170,10 @@ TEST(SymbolLookupPage, FixedColumns) {
         name.resize(31, ' ');
         return sym + name + "|";
     };
-    CLookupPage p = ReadLookupPage({"<pre>", "SYMBOL   COMPANY NAME", "-------- ------------",
-                                    pad("T", "AT&T CORP"), pad("TWX", "AT&T WIRELESS"),
-                                    pad("NONAME", ""), pad("AFTER", "NEVER READ")},
-                                   s, -1);
+    CLookupPage p = ReadLookupPage(
+        {"<pre>", "SYMBOL   COMPANY NAME", "-------- ------------", pad("T", "AT&T CORP"),
+         pad("TWX", "AT&T WIRELESS"), pad("NONAME", ""), pad("AFTER", "NEVER READ")},
+        s, -1);
     ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[0].symbol, "T");
     EXPECT_EQ(p.rows[0].name, "AT&T CORP");
@@ -194,7 +195,8 @@ TEST(SymbolLookupPage, TokensWithTheSecondExchangeSkippingOne) {
     ASSERT_EQ(p.rows.size(), 2u);
     EXPECT_EQ(p.rows[0].symbol, "BCE");
     EXPECT_EQ(p.rows[0].name, "Bell Canada");
-    const std::vector<std::string> funds = {">Symbol<", "<td>FUND</td><td>Growth-Fund</td><td>GF1</td>"};
+    const std::vector<std::string> funds = {">Symbol<",
+                                            "<td>FUND</td><td>Growth-Fund</td><td>GF1</td>"};
     p = ReadLookupPage(funds, s, 1);
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(p.rows[0].name, "Growth-Fund");
