@@ -169,7 +169,10 @@ TEST_F(InetTlsQuoteTest, SecureServiceFetchesAndParsesItsQuotePage) {
     m_doc.QueueSymbol(ibm);
     ASSERT_TRUE(RunRequests());
     EXPECT_DOUBLE_EQ(ibm->m_dPrice, 123.5);
-    EXPECT_NE(s_nginx->AccessLog().indexOf("POST /cgi-bin/cgitrade/MultipleQuotes HTTP/1.0"), -1);
+    // nginx logs a request after its answer has gone out.
+    EXPECT_TRUE(PumpUntil([] {
+        return s_nginx->AccessLog().indexOf("POST /cgi-bin/cgitrade/MultipleQuotes HTTP/1.0") != -1;
+    }));
 }
 
 TEST_F(InetTlsQuoteTest, ProxyTunnelAsksForCredentialsThatNeverReachTheOrigin) {
@@ -193,7 +196,11 @@ TEST_F(InetTlsQuoteTest, ProxyTunnelAsksForCredentialsThatNeverReachTheOrigin) {
     ASSERT_EQ(m_prompt.m_requests.size(), 1u);
     EXPECT_EQ(m_prompt.m_requests[0].m_strRealm, "proxy server");
     EXPECT_DOUBLE_EQ(ibm->m_dPrice, 123.5);
-    const QByteArray log = s_nginx->AccessLog().mid(before.size());
+    QByteArray log;
+    PumpUntil([&] {
+        log = s_nginx->AccessLog().mid(before.size());
+        return log.indexOf("POST /cgi-bin/cgitrade/MultipleQuotes") != -1;
+    });
     ASSERT_NE(log.indexOf("POST /cgi-bin/cgitrade/MultipleQuotes"), -1) << log.toStdString();
     EXPECT_NE(log.indexOf("|pa=-|"), -1) << log.toStdString();
     EXPECT_EQ(log.indexOf("Basic dXNlcjpwdw=="), -1) << log.toStdString();

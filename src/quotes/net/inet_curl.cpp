@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct CCurlApi {
     CURLcode (*global_init)(long flags) = nullptr;
@@ -17,6 +18,7 @@ struct CCurlApi {
     CURLcode (*easy_perform)(CURL*) = nullptr;
     CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
     void (*easy_cleanup)(CURL*) = nullptr;
+    void (*easy_reset)(CURL*) = nullptr;
     curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
     void (*slist_free_all)(curl_slist*) = nullptr;
     CURLSH* (*share_init)() = nullptr;
@@ -44,6 +46,7 @@ const CCurlApi* LoadApi() {
                         Bind(lib, "curl_easy_perform", a.easy_perform) &&
                         Bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
                         Bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+                        Bind(lib, "curl_easy_reset", a.easy_reset) &&
                         Bind(lib, "curl_slist_append", a.slist_append) &&
                         Bind(lib, "curl_slist_free_all", a.slist_free_all) &&
                         Bind(lib, "curl_share_init", a.share_init) &&
@@ -137,6 +140,10 @@ struct CCurlTransport::Shared {
     const CCurlApi& api;
     CURLSH* share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+    // Handles of finished exchanges, reset, for the next ones: a handle keeps its
+    // loaded certificate store. Each serves one exchange at a time.
+    std::mutex idleMutex;
+    std::vector<CURL*> idle;
 
     explicit Shared(const CCurlApi& a) : api(a) {
         share = api.share_init();
@@ -149,6 +156,8 @@ struct CCurlTransport::Shared {
         api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     ~Shared() {
+        for (CURL* h : idle)
+            api.easy_cleanup(h);
         if (share != nullptr)
             api.share_cleanup(share);
     }
@@ -180,7 +189,16 @@ CInetOutcome CCurlTransport::Perform(const CInetExchange& x, IInetEvents& events
                                      IInetBodySink& sink) {
     CInetOutcome out;
     const CCurlApi& a = m_api;
-    CURL* h = a.easy_init();
+    CURL* h = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pShared->idleMutex);
+        if (!m_pShared->idle.empty()) {
+            h = m_pShared->idle.back();
+            m_pShared->idle.pop_back();
+        }
+    }
+    if (h == nullptr)
+        h = a.easy_init();
     if (h == nullptr)
         return out;
     CTransfer t;
@@ -285,8 +303,19 @@ CInetOutcome CCurlTransport::Perform(const CInetExchange& x, IInetEvents& events
         out.kind = CInetOutcome::kTransferFailed;
     }
     a.slist_free_all(headers);
-    a.easy_cleanup(h);
+    Release(h);
     return out;
+}
+
+void CCurlTransport::Release(void* handle) {
+    CURL* h = static_cast<CURL*>(handle);
+    m_api.easy_reset(h);
+    std::lock_guard<std::mutex> lock(m_pShared->idleMutex);
+    if (m_pShared->idle.size() < 8) {
+        m_pShared->idle.push_back(h);
+        return;
+    }
+    m_api.easy_cleanup(h);
 }
 
 std::shared_ptr<IInetTransport> DefaultInetTransport() {

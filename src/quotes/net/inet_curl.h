@@ -1,8 +1,8 @@
 // The transport of the secure path on libcurl, which is loaded at run time
 // ("libcurl.so.4"): without it the secure quote services are not offered and https
-// requests of the one-shot client fail. One easy handle per exchange; TLS sessions
-// are shared between the handles of one transport so a new connection to the same
-// host resumes its session. Peer and host verification are always on.
+// requests of the one-shot client fail. One easy handle per exchange at a time (kept for later
+// exchanges, reset); TLS sessions are shared between the handles of one transport so a new
+// connection to the same host resumes its session. Peer and host verification are always on.
 #pragma once
 
 #include <memory>
@@ -27,6 +27,8 @@ public:
 
 private:
     CCurlTransport(const CCurlApi& api, const CInetTransportOptions& options);
+    // Resets a finished exchange's handle and keeps it for the next one.
+    void Release(void* handle);
 
     const CCurlApi& m_api;
     CInetTransportOptions m_options;
