@@ -29,6 +29,8 @@ CDownloadDlg::CDownloadDlg(IFrame& frame, CNetworkState* network, QWidget* paren
     layout->addWidget(m_pProgress);
     layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
     connect(m_pCancel, &QPushButton::clicked, this, &CDownloadDlg::reject);
+    // Set once: a restart after a proxy login runs inside this very handler.
+    m_client.m_notify = [this](uint16_t, int state, int count) { OnRequestStatus(state, count); };
 }
 
 CDownloadDlg::~CDownloadDlg() {
@@ -79,7 +81,6 @@ void CDownloadDlg::StartDownload() {
     }
     m_client.SetRawBody(m_bRawBody);
     m_client.m_nId = 0;
-    m_client.m_notify = [this](uint16_t, int state, int count) { OnRequestStatus(state, count); };
     const CSettings& s = m_frame.GetSettings();
     m_client.m_strProxyHost.clear();
     m_client.m_nProxyPort = 0;
