@@ -22,25 +22,25 @@ protected:
         m_dlg.GetClient().SetInetTransport(m_transport);
         m_dlg.m_strURL = "https://files.test/history.csv";
         m_frame.m_pPrompt = &m_prompt;
+        // Every notification's text, through the dialog's own handler.
+        auto own = m_dlg.GetClient().m_notify;
+        m_dlg.GetClient().m_notify = [this, own](uint16_t id, int state, int count) {
+            own(id, state, count);
+            m_texts.push_back(m_dlg.StatusLabel()->text().toStdString());
+        };
     }
     // Texts of the status line as they change, until the exchanges have finished and
     // the dialog has settled.
     std::vector<std::string> Run(int exchanges = 1) {
-        std::vector<std::string> texts;
+        m_texts.clear();
         EXPECT_TRUE(m_dlg.Begin());
-        // Every notification's text, through the dialog's own handler.
-        auto own = m_dlg.GetClient().m_notify;
-        m_dlg.GetClient().m_notify = [&, own](uint16_t id, int state, int count) {
-            own(id, state, count);
-            texts.push_back(m_dlg.StatusLabel()->text().toStdString());
-        };
         EXPECT_TRUE(PumpUntil([&] {
             const std::string t = m_dlg.StatusLabel()->text().toStdString();
             return m_transport->Finished() >= exchanges &&
                    (m_dlg.result() != 0 || t == "Idle" || t == "Receive data failed");
         }));
         PumpFor(20);
-        return texts;
+        return m_texts;
     }
     // Status 41 with counts only: the progress path without the bytes themselves.
     static CFakeExchangeScript Counts(const std::vector<int64_t>& counts, int64_t length) {
@@ -56,6 +56,7 @@ protected:
     CScriptedPrompt m_prompt;
     CDownloadDlg m_dlg;
     std::shared_ptr<CFakeInetTransport> m_transport;
+    std::vector<std::string> m_texts;
 };
 
 TEST_F(DownloadDlgTest, ProgressTextsAndBarThenOkOnA200) {
