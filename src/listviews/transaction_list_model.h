@@ -1,0 +1,159 @@
+// The rows and columns of the transaction list: one row per transaction of the
+// document's journal, in the columns of the "TransactionView" column profile, plus a
+// totals row of the realised gains while some transaction has one. Every cell text is
+// formatted once when a hint says the transaction changed and kept here, and each row
+// keeps a copy of its transaction's values, so painting reads strings and sorting
+// never reads a transaction the document may have dropped. Rows are found by hash.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/column_list.h"
+#include "document/doc_observer.h"
+#include "document/transaction.h"
+
+class CColumnProfile;
+class CLedgerwickDoc;
+
+class CTransactionListModel : public QAbstractTableModel, public IDocObserver, public IColumnList {
+    Q_OBJECT
+
+public:
+    enum Role : int {
+        kColumnIdRole = Qt::UserRole + 3,  // int: the column's id (header data too)
+        kFormatRole,                       // int: the column's stored alignment
+    };
+    // Bit of a sort key that asks for the descending order.
+    static constexpr uint32_t kSortDescending = 0x80000000u;
+
+    // Registers itself with the document.
+    explicit CTransactionListModel(CLedgerwickDoc& doc, QObject* parent = nullptr);
+    ~CTransactionListModel() override;
+
+    // ---- Item model ----
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // ---- Document hints ----
+    void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
+
+    // ---- The list's columns (the column profile transfers through these) ----
+    int GetColumnCount() const override { return static_cast<int>(m_columns.size()); }
+    void InsertColumn(int position, const std::string& caption, int format, int width,
+                      int subItem) override;
+    void DeleteColumn(int position) override;
+    int GetColumnSubItem(int position) const override;
+    int GetColumnWidth(int position) const override;
+    void SetColumnWidth(int position, int width);
+    int GetColumnFormat(int position) const;
+    QString GetColumnCaption(int position) const;
+    // The list position of a column id; -1 when it is not shown.
+    int GetListColumn(int columnId) const;
+    std::vector<int> GetColumnIds() const;
+
+    // ---- Profile ----
+    // Finds or creates "TransactionView", merges the default columns into it and shows
+    // its columns (the initial update, and after the document's profiles were replaced).
+    void SelectColumnProfile();
+    // The profile this list shows; null before the first selection.
+    CColumnProfile* Profile() const;
+    // After the column settings changed the profile: columns, rows and sort again.
+    void RebuildColumns();
+    // Saves the columns' widths into the profile.
+    void SaveWidths();
+
+    // ---- Rows ----
+    // Adds the transaction's row when missing and sets its cells; a transaction the
+    // document does not hold (a work copy) never gets a row, and loses one it had.
+    void UpdateTransaction(const CTransaction* transaction);
+    void UpdateTotalsRow();
+    // The row of the transaction (null: the totals row); -1 when none.
+    int FindItemByData(const CTransaction* transaction) const;
+    // The transaction of a row as the document holds it; null for the totals row and
+    // outside. Compare it, or hand it to the document; read values through GetValues.
+    CTransaction* GetTransaction(int row) const;
+    // The values of a row's transaction when its cells were last set.
+    const CTransaction* GetValues(int row) const;
+    QString GetCellText(int row, int column) const;
+    // Asks the document to remove each transaction in turn (list order); every one it
+    // removes loses its row and marks the document modified. The number removed.
+    int DeleteTransactions(const std::vector<CTransaction*>& transactions);
+
+    // ---- Sorting ----
+    // The comparison of two rows' transactions (null: the totals row, always last) by
+    // a column id, negated when `key` has kSortDescending.
+    static int CompareItems(const CTransaction* a, const CTransaction* b, uint32_t key);
+    void SortItems();
+    // The same id reverses the direction; another becomes the sort column. Marks the
+    // document modified and sorts.
+    void SetSortColumn(int columnId);
+    int GetSortColumnId() const;
+    // The list position of the sort column (-1 when not shown) and its direction.
+    int GetSortListColumn() const;
+    bool IsSortAscending() const;
+    // Moves the column at `from` before `to` (header drag; the first column moves too);
+    // false when nothing moved.
+    bool OnColumnMoved(int from, int to);
+
+    // Total of the realised gains of the listed transactions, and whether any has one.
+    double GetTotalGain() const { return m_dTotal; }
+    bool HasGains() const { return m_bHasGains; }
+    // How often the totals were summed (a rebuild sums them once).
+    int GetTotalsComputations() const { return m_nTotalsComputed; }
+
+    CLedgerwickDoc& GetDocument() const { return m_doc; }
+
+signals:
+    // The sort arrow belongs on this list column (-1: none).
+    void sortIndicatorChanged(int column, bool ascending);
+    // The columns were replaced.
+    void columnsRebuilt();
+
+private:
+    struct CListColumn {
+        int id = 0;
+        QString caption;
+        int format = 0;
+        int width = 0;
+    };
+    struct CListRow {
+        CTransaction* key = nullptr;  // null: the totals row
+        CTransaction values;
+        std::vector<QString> texts;
+    };
+
+    void BeginReset();
+    void EndReset();
+    bool InReset() const { return m_nResetDepth > 0; }
+    void RowChanged(int row);
+    int AppendRow(CTransaction* key);
+    void RemoveRow(int row);
+    void ReindexFrom(int row);
+    void SetCells(int row);
+    void RebuildIdMap();
+    void Rebuild();
+    void FillRows();
+    bool ColumnsMatchProfile(const CColumnProfile& profile) const;
+
+    CLedgerwickDoc& m_doc;
+    std::vector<CListColumn> m_columns;
+    std::array<int, 16> m_idColumn{};  // column id -> list position, -1 when not shown
+    std::vector<CListRow> m_rows;
+    QHash<const CTransaction*, int> m_rowOf;
+    int m_nTotalsRow = -1;
+    double m_dTotal = 0;
+    bool m_bHasGains = false;
+    int m_nTotalsComputed = 0;
+    int m_nResetDepth = 0;
+    bool m_bBatch = false;  // a rebuild: totals once at its end
+};
