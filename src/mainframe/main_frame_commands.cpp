@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include "dialogs/symbol_lookup_dlg.h"
 #include "document/category.h"
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
@@ -58,6 +59,10 @@ void CMainFrame::InstallCommands() {
         [this](State& s) {
             s.m_bEnabled = m_pDoc->GetCategorySymbolCount(m_pDoc->GetCurrentCategory()) > 0;
         });
+    c.SetHandler(kCmdLookup, [this] {
+        CSymbolLookupDlg dlg(*this, *m_pDoc, m_pNetwork.get(), this);
+        dlg.exec();
+    });
     c.SetHandler(
         kCmdClearAllAlerts, [this] { OnClearAllAlerts(); },
         [this](State& s) { s.m_bEnabled = GetPendingAlerts() > 0; });

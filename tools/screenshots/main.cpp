@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,18 +29,21 @@
 
 #include "app/ledgerwick_app.h"
 #include "dialogs/date_edit.h"
+#include "dialogs/download_dlg.h"
 #include "dialogs/purchase_dlg.h"
 #include "dialogs/range_dlg.h"
 #include "dialogs/sale_dlg.h"
 #include "dialogs/select_dlg.h"
 #include "dialogs/set_value_dlg.h"
 #include "dialogs/split_dlg.h"
+#include "dialogs/symbol_lookup_dlg.h"
 #include "document/ledgerwick_doc.h"
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"
 #include "quote_sim.h"
+#include "quotes/server_list.h"
 
 namespace {
 
@@ -138,6 +144,65 @@ QWidget* ListFilled(CLedgerwickApp& app) {
     return frame;
 }
 
+// The lookup dialog after a search for "AT&T" on the first service with a lookup
+// (the first record gets a lookup host for the picture when none has one).
+QWidget* LookupShot(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    CServerList* servers = frame->GetServerList();
+    if (servers == nullptr || servers->GetCount() == 0)
+        return nullptr;
+    CServerInfo* chosen = nullptr;
+    for (int i = 0; i < servers->GetCount() && chosen == nullptr; ++i) {
+        CServerInfo* s = servers->GetServer(i);
+        if (!s->m_strLurl.empty() && s->m_nLt == 0 && s->m_nEnabled)
+            chosen = s;
+    }
+    if (chosen == nullptr) {
+        chosen = servers->GetServer(servers->FindServerById(0));
+        if (chosen == nullptr)
+            return nullptr;
+        chosen->m_strLurl = "lookup.example";
+    }
+    frame->GetSettings().m_nLookupServer = chosen->m_nId;
+    auto* dlg = new CSymbolLookupDlg(*frame, frame->GetDocument(), nullptr);
+    g_kept.emplace_back(dlg);
+    dlg->CompanyEdit()->setText("AT&T");
+    const std::string key = chosen->m_strLiK;
+    const std::string end(1, chosen->m_cLiT ? chosen->m_cLiT : '"');
+    const std::string nameKey = chosen->m_strLnK;
+    const std::string nameEnd(1, chosen->m_cLnT ? chosen->m_cLnT : '<');
+    std::vector<std::string> page;
+    const char* const rows[][2] = {{"T", "AT&T Inc."},
+                                   {"TBB", "AT&T Inc. 5.350% Global Notes due 2066"},
+                                   {"TBC", "AT&T Inc. 5.625% Global Notes due 2067"},
+                                   {"ATTL", "AT&T Latin America Corp."}};
+    page.push_back("<a href=\"" + key + "FIRST" + end + ">");  // a heading some services drop
+    page.push_back(nameKey + "Symbol" + nameEnd);
+    for (const auto& row : rows) {
+        std::vector<std::string> entry(static_cast<size_t>(std::max(chosen->m_nLnO, 0) + 1));
+        entry[0] = "<a href=\"" + key + row[0] + end + ">";
+        entry.back() += nameKey + row[1] + nameEnd;
+        page.insert(page.end(), entry.begin(), entry.end());
+    }
+    page.push_back("<a href=\"" + chosen->m_strLnxuK + "AT%26T&p=2" + chosen->m_strLnxuT + ">" +
+                   chosen->m_strLnxK + "</a>");
+    dlg->ShowPage(page);
+    if (dlg->List()->topLevelItemCount() > 0)
+        dlg->List()->topLevelItem(0)->setSelected(true);
+    dlg->show();
+    return dlg;
+}
+
+QWidget* DownloadShot(CLedgerwickApp& app) {
+    auto* dlg = new CDownloadDlg(*app.GetMainFrame(), nullptr);
+    g_kept.emplace_back(dlg);
+    dlg->setWindowTitle("Downloading requested file...");
+    dlg->StatusLabel()->setText("Received 12.5K...");
+    dlg->ProgressBar()->setValue(40);
+    dlg->show();
+    return dlg;
+}
+
 const CShot kShots[] = {
     {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
     {"main_window_list", ListFilled},
@@ -161,6 +226,8 @@ const CShot kShots[] = {
          dlg->m_tStart = app.GetMainFrame()->GetTickTime() - 31449600;
          return Keep(dlg);
      }},
+    {"symbol_lookup_dialog", LookupShot},
+    {"download_dialog", DownloadShot},
 };
 
 int64_t FixedNow() {
