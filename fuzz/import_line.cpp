@@ -1,5 +1,5 @@
-// Feeds arbitrary text to the import line parser in every built-in format and to the
-// field splitter with each kind of separator.
+// Feeds arbitrary text to the record splitter and the import line parser in every
+// built-in format and to the field splitter with each kind of separator.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < doc->GetExportFormatCount(); ++i) {
         CStockInfo work;
         CLedgerwickDoc::ParseRecordLine(line, work, *doc->GetExportFormat(i));
+        size_t covered = 0;
+        ForEachImportRecord(line, *doc->GetExportFormat(i), [&](std::string_view record) {
+            if (record.data() < line.data() || record.data() + record.size() > line.data() + size)
+                __builtin_trap();
+            covered += record.size();
+        });
+        if (covered > size)
+            __builtin_trap();
     }
     CStockInfo work;
     CLedgerwickDoc::ParseRecordLine(line, work, doc->GetHistoryFormat());
