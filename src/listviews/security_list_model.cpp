@@ -1,6 +1,7 @@
 #include "listviews/security_list_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <unordered_set>
 
@@ -8,6 +9,24 @@
 #include "document/stock_fields.h"
 #include "platform/qt/cp1252.h"
 #include "viewlogic/list_geometry.h"
+
+namespace {
+
+// Whether a cell already shows `bytes`; only plain ASCII is compared, anything else
+// counts as changed.
+bool SameAsciiText(const QString& cell, const std::string& bytes) {
+    if (cell.size() != static_cast<qsizetype>(bytes.size()))
+        return false;
+    const QChar* p = cell.constData();
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 || p->unicode() != static_cast<char16_t>(c))
+            return false;
+        ++p;
+    }
+    return !cell.isNull();
+}
+
+}  // namespace
 
 CSecurityListModel::CSecurityListModel(CLedgerwickDoc& doc, IListHost* host, QObject* parent)
     : QAbstractTableModel(parent), m_doc(doc), m_pHost(host ? host : &m_noHost) {
@@ -119,6 +138,7 @@ int CSecurityListModel::AppendRow(CStockInfo* stock, const QString& text) {
     CListRow r;
     r.stock = stock;
     r.texts.resize(m_columns.size());
+    r.keys.assign(m_columns.size(), kNoKey);
     if (!r.texts.empty())
         r.texts[0] = text;
     m_rows.push_back(std::move(r));
@@ -155,8 +175,10 @@ void CSecurityListModel::InsertColumn(int position, const std::string& caption, 
         beginInsertColumns({}, position, position);
     m_columns.insert(m_columns.begin() + position,
                      CListColumn{subItem, FromCp1252(caption), format, width});
-    for (CListRow& r : m_rows)
+    for (CListRow& r : m_rows) {
         r.texts.insert(r.texts.begin() + position, QString());
+        r.keys.insert(r.keys.begin() + position, kNoKey);
+    }
     RebuildFieldMap();
     if (!InReset())
         endInsertColumns();
@@ -168,8 +190,10 @@ void CSecurityListModel::DeleteColumn(int position) {
     if (!InReset())
         beginRemoveColumns({}, position, position);
     m_columns.erase(m_columns.begin() + position);
-    for (CListRow& r : m_rows)
+    for (CListRow& r : m_rows) {
         r.texts.erase(r.texts.begin() + position);
+        r.keys.erase(r.keys.begin() + position);
+    }
     RebuildFieldMap();
     if (!InReset())
         endRemoveColumns();
@@ -240,8 +264,10 @@ bool CSecurityListModel::OnColumnMoved(int from, int to) {
             std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to);
     };
     move(m_columns);
-    for (CListRow& r : m_rows)
+    for (CListRow& r : m_rows) {
         move(r.texts);
+        move(r.keys);
+    }
     RebuildFieldMap();
     endMoveColumns();
     if (CColumnProfile* profile = Profile())
@@ -282,9 +308,31 @@ void CSecurityListModel::SetCellText(int row, const CStockInfo& stock, int field
     const int column = GetListColumn(fieldId);
     if (column < 0)
         return;
-    std::string text;
-    stock.GetFieldText(fieldId, text, false, m_doc.GetFrame());
-    m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)] = FromCp1252(text);
+    CListRow& r = m_rows[static_cast<size_t>(row)];
+    double value = 0;
+    uint64_t key = kNoKey;
+    if (GetListTextKey(stock, fieldId, value)) {
+        key = std::bit_cast<uint64_t>(value);
+        if (key == r.keys[static_cast<size_t>(column)])
+            return;  // made from the same value under the same settings
+    }
+    r.keys[static_cast<size_t>(column)] = key;
+    stock.GetFieldText(fieldId, m_strBuffer, false, m_doc.GetFrame());
+    QString& cell = r.texts[static_cast<size_t>(column)];
+    // Most cells of a quote keep their text; those cost no conversion.
+    if (!SameAsciiText(cell, m_strBuffer))
+        cell = FromCp1252(m_strBuffer);
+}
+
+void CSecurityListModel::CheckRowKeys(int row, const CStockInfo& stock) {
+    CListRow& r = m_rows[static_cast<size_t>(row)];
+    const uint64_t display = ListDisplaySignature(m_doc.GetFrame());
+    const unsigned form = ListNumberForm(stock);
+    if (r.display != display || r.form != form) {
+        std::fill(r.keys.begin(), r.keys.end(), kNoKey);
+        r.display = display;
+        r.form = form;
+    }
 }
 
 void CSecurityListModel::SetItemIcon(int row, const CStockInfo& stock) {
@@ -296,12 +344,22 @@ bool CSecurityListModel::IsInDocument(const CStockInfo* stock) const {
 }
 
 void CSecurityListModel::NoteContributor(CStockInfo* stock, bool listed) {
-    const auto it = std::find(m_contributors.begin(), m_contributors.end(), stock);
     const bool counts = listed && CountsInTotals(*stock);
-    if (counts && it == m_contributors.end())
+    const auto it = m_contributorAt.constFind(stock);
+    if (counts && it == m_contributorAt.cend()) {
+        m_contributorAt.insert(stock, static_cast<int>(m_contributors.size()));
         m_contributors.push_back(stock);
-    else if (!counts && it != m_contributors.end())
-        m_contributors.erase(it);
+    } else if (!counts && it != m_contributorAt.cend()) {
+        // The last one takes the place of the one that goes.
+        const int at = it.value();
+        m_contributorAt.erase(it);
+        CStockInfo* last = m_contributors.back();
+        m_contributors.pop_back();
+        if (last != stock) {
+            m_contributors[static_cast<size_t>(at)] = last;
+            m_contributorAt[last] = at;
+        }
+    }
 }
 
 void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
@@ -311,8 +369,9 @@ void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
     const bool justEmptied = (hint & kHintSizeList) != 0;
     // A security the document does not hold (a work copy) never gets a row; in "All
     // Symbols" that is the whole membership test.
-    const bool in = (justEmptied || IsInDocument(stock)) && IsInListCategory(*stock, category);
     int row = justEmptied ? -1 : FindItemByData(stock);
+    const bool in =
+        (justEmptied || row >= 0 || IsInDocument(stock)) && IsInListCategory(*stock, category);
     if ((hint & kHintRemove) || !in) {
         if (row >= 0) {
             m_pHost->RemoveTickerItem(stock);
@@ -325,6 +384,7 @@ void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
             row = AppendRow(stock, FromCp1252(stock->m_strSymbol));
         }
         const uint32_t bits = hint & kHintRowBits;
+        CheckRowKeys(row, *stock);
         if (bits == kHintRow) {
             for (const CListColumn& c : m_columns)
                 SetCellText(row, *stock, c.fieldId);
@@ -410,6 +470,7 @@ void CSecurityListModel::Rebuild(uint32_t hint) {
         m_rowOf.clear();
         m_nTotalsRow = -1;
         m_contributors.clear();
+        m_contributorAt.clear();
         m_pHost->RemoveAllTickerItems();
         if (hint == kHintRebuildAll)
             m_pHost->FillCategoryCombo();
@@ -493,6 +554,7 @@ void CSecurityListModel::RebuildColumns() {
     m_rowOf.clear();
     m_nTotalsRow = -1;
     m_contributors.clear();
+    m_contributorAt.clear();
     const int count = m_doc.GetSymbolCount();
     m_rows.reserve(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i)

@@ -127,8 +127,14 @@ private:
     struct CListRow {
         CStockInfo* stock = nullptr;  // null: the totals row
         std::vector<QString> texts;
+        // Per cell the bits of the value its text was made from (kNoKey: none), valid
+        // for the display settings and number form the row was last formatted with.
+        std::vector<uint64_t> keys;
+        uint64_t display = 0;
+        unsigned form = 0;
         CRowIcon icon;
     };
+    static constexpr uint64_t kNoKey = ~uint64_t{0};
 
     void BeginReset();
     void EndReset();
@@ -138,6 +144,8 @@ private:
     void RemoveRow(int row);
     void ReindexFrom(int row);
     void SetCellText(int row, const CStockInfo& stock, int fieldId);
+    // Forgets the row's cell keys when the display settings or its number form changed.
+    void CheckRowKeys(int row, const CStockInfo& stock);
     void SetItemIcon(int row, const CStockInfo& stock);
     void NoteContributor(CStockInfo* stock, bool listed);
     void RebuildFieldMap();
@@ -155,9 +163,11 @@ private:
     int m_nTotalsRow = -1;
     // Securities that can change a sum (cash or with lots), in the order they came.
     std::vector<CStockInfo*> m_contributors;
+    QHash<const CStockInfo*, int> m_contributorAt;  // index in m_contributors
     int m_nResetDepth = 0;
     bool m_bBatch = false;        // many rows change: one dataChanged at the end
     bool m_bTotalsDirty = false;  // totals recomputed at the end of a batch
     bool m_bSortingAllowed = true;
     bool m_bResortPending = false;
+    std::string m_strBuffer;  // field text being converted
 };

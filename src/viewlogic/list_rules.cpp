@@ -44,7 +44,52 @@ void FinishTotals(CListTotals& t) {
     t.percentChange = previous > 0 ? t.sharesChange / previous * 100 : 0;
 }
 
+// The type test for cash without deriving the type of every other symbol: only an
+// explicit type or a symbol beginning with "@" can make a cash account.
+bool IsCashType(const CStockInfo& stock) {
+    if (stock.m_nExplicitType != 0)
+        return stock.m_nExplicitType == kTypeCash;
+    return stock.m_strSymbol.size() >= 2 && stock.m_strSymbol[0] == '@' &&
+           stock.GetType() == kTypeCash;
+}
+
 }  // namespace
+
+bool GetListTextKey(const CStockInfo& stock, int fieldId, double& key) {
+    switch (fieldId) {
+        case kFieldLastUpdate:
+        case kFieldLastUpdateDate:
+        case kFieldLastUpdateLongDate:
+        case kFieldLastUpdateTime:
+            key = static_cast<double>(stock.m_tLastUpdate);
+            return true;
+        case kFieldVolume:
+            key = stock.m_dVolume;
+            return true;
+        default:
+            break;
+    }
+    // Every number of the sort table is formatted from its field value alone.
+    if (GetListSortKind(fieldId) != ListSortKind::kNumber)
+        return false;
+    key = stock.GetFieldValue(fieldId);
+    return true;
+}
+
+uint64_t ListDisplaySignature(const IFrame& frame) {
+    const CSettings& s = frame.GetSettings();
+    uint64_t sig = static_cast<uint64_t>(s.GetPrecision());
+    sig = sig << 1 | (s.m_nFractions == 0);
+    sig = sig << 1 | (s.m_nShowZero != 0);
+    sig = sig << 1 | (s.m_nThousands != 0);
+    sig = sig << 1 | (s.m_nVol100s != 0);
+    sig = sig << 1 | (s.m_bExportLine ? 1 : 0);
+    return sig;
+}
+
+unsigned ListNumberForm(const CStockInfo& stock) {
+    return (stock.IsCashAccount() ? 1u : 0u) | (stock.IsIndexSymbol() ? 2u : 0u);
+}
 
 CRowIcon ChooseRowIcon(const CStockInfo& stock) {
     CRowIcon r;
@@ -52,7 +97,7 @@ CRowIcon ChooseRowIcon(const CStockInfo& stock) {
         r.icon = kIconBusy;
     else if (stock.m_bUnknown)
         r.icon = kIconUnknown;
-    else if (stock.GetType() == kTypeCash)
+    else if (IsCashType(stock))
         r.icon = kIconCash;
     else if (stock.m_bAlertActive)
         r.icon = kIconAlert;

@@ -37,6 +37,18 @@ struct CRowIcon {
 // the direction of the last price move unless the security is unknown.
 CRowIcon ChooseRowIcon(const CStockInfo& stock);
 
+// The value a cell's text is made from, for the fields whose text follows from one
+// value under fixed display settings (numbers and the last-update forms): while the
+// key, the display settings and the security's number form stay the same, so does the
+// text. False for fields that need their text made every time (texts, times that
+// depend on the current day).
+bool GetListTextKey(const CStockInfo& stock, int fieldId, double& key);
+// The display settings the number and time texts depend on, as one value.
+uint64_t ListDisplaySignature(const IFrame& frame);
+// The security's own part of its number form: cash accounts show plain numbers and
+// indexes never show fractions.
+unsigned ListNumberForm(const CStockInfo& stock);
+
 // Whether the security belongs to the category: 1 always (the caller checks that it
 // is in the document), 2 when it is cash or holds shares, 100-199 when it is listed.
 bool IsInListCategory(const CStockInfo& stock, int category);

@@ -281,3 +281,23 @@ TEST_F(SecurityListModelTest, OpeningADocumentReplacesTheProfileTheListMadeCurre
     EXPECT_EQ(model.GetColumnWidth(0), 123);
     EXPECT_EQ(model.rowCount(), 6);
 }
+
+TEST_F(SecurityListModelTest, CellTextsFollowDisplaySettingsAndTheNumberForm) {
+    const int price = Col(kFieldPrice);
+    frame.m_settings.m_nPrecision = 2;
+    Hint(kHintRow, ibm);
+    EXPECT_EQ(model.GetCellText(0, price), "120.50");
+    frame.m_settings.m_nFractions = 0;  // 64ths for a stock
+    Hint(kHintRow, ibm);
+    const QString fraction = model.GetCellText(0, price);
+    EXPECT_NE(fraction, "120.50");
+    // The same value as an index symbol shows decimals again.
+    ibm->m_strSymbol = "$IBM";
+    Hint(kHintRow, ibm);
+    EXPECT_EQ(model.GetCellText(0, price), "120.50");
+    EXPECT_EQ(model.GetCellText(0, 0), "$IBM");
+    // Unchanged values under unchanged settings keep their texts, changed ones not.
+    ibm->m_dPrice = 7;
+    Hint(kHintRow, ibm);
+    EXPECT_EQ(model.GetCellText(0, price), "7.00");
+}

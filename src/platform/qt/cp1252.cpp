@@ -21,10 +21,11 @@ char16_t Decode(unsigned char c) {
 }  // namespace
 
 QString FromCp1252(std::string_view bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    // One allocation, filled in place: the lists convert every cell they show.
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* p = out.data();
     for (unsigned char c : bytes)
-        out.append(QChar(Decode(c)));
+        *p++ = QChar(Decode(c));
     return out;
 }
 
