@@ -83,7 +83,6 @@ uint64_t ListDisplaySignature(const IFrame& frame) {
     sig = sig << 1 | (s.m_nShowZero != 0);
     sig = sig << 1 | (s.m_nThousands != 0);
     sig = sig << 1 | (s.m_nVol100s != 0);
-    sig = sig << 1 | (s.m_bExportLine ? 1 : 0);
     return sig;
 }
 
