@@ -219,10 +219,13 @@ struct CLastLine {
     bool ended = true;   // the file ends with a line feed (or is empty)
     bool known = false;  // the last line was found within the tail that was read
     uint64_t start = 0;  // offset of the last line
+    uint64_t size = 0;   // of the file when it was opened
     std::string text;    // the last line without its line end
 };
 
-// How much of a file's end is read to find its last line: far more than a line.
+// How much of a file's end is read to find its last line: first enough for a usual
+// line, then far more than a line.
+constexpr uint64_t kShortTail = 256;
 constexpr uint64_t kTailBytes = 4096;
 
 bool ReadAt(int fd, char* out, size_t size, uint64_t offset) {
@@ -268,46 +271,50 @@ bool OpenLastLine(const std::string& path, CLastLine& last, std::string& error) 
         return false;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
+    last.size = size;
     last.start = size;
     last.known = false;
     last.ended = true;
     if (size == 0)
         return true;
-    const uint64_t from = size > kTailBytes ? size - kTailBytes : 0;
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    if (!ReadAt(last.fd, tail.data(), tail.size(), from)) {
-        error = "the file could not be read";
-        ::close(last.fd);
-        last.fd = -1;
-        return false;
+    char tail[kTailBytes];
+    for (const uint64_t want : {kShortTail, kTailBytes}) {
+        const uint64_t from = size > want ? size - want : 0;
+        const size_t got = static_cast<size_t>(size - from);
+        if (!ReadAt(last.fd, tail, got, from)) {
+            error = "the file could not be read";
+            ::close(last.fd);
+            last.fd = -1;
+            return false;
+        }
+        last.ended = tail[got - 1] == '\n';
+        std::string_view body(tail, got);
+        if (last.ended)
+            body.remove_suffix(1);
+        const size_t feed = body.rfind('\n');
+        if (feed == std::string_view::npos && from > 0)
+            continue;  // the line began before this tail: a longer one
+        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+        last.start = from + begin;
+        std::string_view text = body.substr(begin);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        last.text.assign(text);
+        last.known = true;
+        return true;
     }
-    last.ended = tail.back() == '\n';
-    std::string_view body(tail);
-    if (last.ended)
-        body.remove_suffix(1);
-    const size_t feed = body.rfind('\n');
-    if (feed == std::string_view::npos && from > 0)
-        return true;  // a last line longer than the tail: never replaced
-    const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
-    last.start = from + begin;
-    std::string_view text = body.substr(begin);
-    if (!text.empty() && text.back() == '\r')
-        text.remove_suffix(1);
-    last.text.assign(text);
-    last.known = true;
-    return true;
+    return true;  // a last line longer than the tail: never replaced
 }
 
 bool FinishLastLine(CLastLine& last, std::string_view line, bool replace, std::string& error) {
-    struct stat st {};
-    bool ok = ::fstat(last.fd, &st) == 0;
-    const uint64_t size = ok ? static_cast<uint64_t>(st.st_size) : 0;
-    if (ok && replace) {
+    const uint64_t size = last.size;
+    bool ok = true;
+    if (replace) {
         // The new line over the old one, then the file cut after it.
         const uint64_t end = last.start + line.size();
         ok = WriteAt(last.fd, line, last.start) &&
              (end >= size || ::ftruncate(last.fd, static_cast<off_t>(end)) == 0);
-    } else if (ok) {
+    } else {
         std::string text;
         if (!last.ended)
             text = "\r\n";

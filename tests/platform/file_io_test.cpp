@@ -86,23 +86,26 @@ TEST_F(FileIoTest, LastLineWriterReplacesOnlyWhatItIsAskedTo) {
         const char* what;
         std::string before;
         bool replaceIfAsked;
-        const char* seen;  // the last line the question sees; null when never asked
+        std::string seen;  // the last line the question sees, or kNotAsked
         std::string after;
     };
+    const std::string kNotAsked = "(not asked)";
     const std::string longLine(5000, 'x');
+    const std::string lineOf1000 = "a\r\n" + std::string(1000, 'y') + "\r\n";
     const Case cases[] = {
-        {"empty file", "", true, nullptr, "new\r\n"},
+        {"empty file", "", true, kNotAsked, "new\r\n"},
         {"appended", "a\r\nb\r\n", false, "b", "a\r\nb\r\nnew\r\n"},
         {"replaced", "a\r\nb\r\n", true, "b", "a\r\nnew\r\n"},
         {"replaced, LF only", "a\nlonger b\n", true, "longer b", "a\nnew\r\n"},
         {"unended last line appended after a line end", "a\r\nb", false, "b", "a\r\nb\r\nnew\r\n"},
         {"unended last line replaced", "a\r\nb", true, "b", "a\r\nnew\r\n"},
-        {"a last line longer than the tail is never replaced", longLine, true, nullptr,
+        {"a line of 1000 bytes is found", lineOf1000, true, std::string(1000, 'y'), "a\r\nnew\r\n"},
+        {"a last line longer than the tail is never replaced", longLine, true, kNotAsked,
          longLine + "\r\nnew\r\n"},
     };
     for (const auto& c : cases) {
         Put(At("h.txt"), c.before);
-        std::string seen = "(not asked)";
+        std::string seen = kNotAsked;
         bool replaced = false;
         std::string error;
         ASSERT_TRUE(WriteLastLine(
@@ -113,8 +116,8 @@ TEST_F(FileIoTest, LastLineWriterReplacesOnlyWhatItIsAskedTo) {
             },
             replaced, error))
             << c.what;
-        EXPECT_EQ(seen, c.seen ? c.seen : "(not asked)") << c.what;
-        EXPECT_EQ(replaced, c.seen != nullptr && c.replaceIfAsked) << c.what;
+        EXPECT_EQ(seen, c.seen) << c.what;
+        EXPECT_EQ(replaced, c.seen != kNotAsked && c.replaceIfAsked) << c.what;
         EXPECT_EQ(Read(At("h.txt")), c.after) << c.what;
     }
     bool replaced = false;
