@@ -179,6 +179,7 @@ void CSymbolLookupDlg::OnLookup() {
     m_client.m_strProxyHost = r->proxyHost;
     m_client.m_nProxyPort = r->proxyPort;
     m_client.m_bBlankNul = r->blankNul;
+    m_nReceived = 0;
     if (m_pNetwork == nullptr || m_pNetwork->IsNetworkReady()) {
         m_client.SendRequest();
     } else {
@@ -205,6 +206,7 @@ void CSymbolLookupDlg::LoadPage(const std::string& pageText) {
     m_client.m_strQuery = r.query;
     m_client.m_strBody = r.body;
     m_client.m_bBlankNul = r.blankNul;
+    m_nReceived = 0;
     m_client.SendRequest();
     SetBusy(true);
 }
@@ -251,7 +253,6 @@ void CSymbolLookupDlg::ShowPage(const std::vector<std::string>& lines) {
 }
 
 void CSymbolLookupDlg::OnRequestStatus(int state, int count) {
-    (void)count;
     m_frame.SetLastNetworkActivity(m_frame.GetTickTime());
     const CServerInfo* s = Chosen();
     const std::string host = s ? s->m_strLurl : std::string();
@@ -301,7 +302,9 @@ void CSymbolLookupDlg::OnRequestStatus(int state, int count) {
             SetStatus(LoadStringId(IDS_REQUEST_SENT));
             break;
         case CHttpClient::kStateReceived:
-            SetStatus(FormatStringId(IDS_RECEIVED, {FormatReceivedAmount(count)}));
+            m_nReceived += static_cast<uint64_t>(std::max(count, 0));
+            SetStatus(FormatStringId(IDS_RECEIVED,
+                                     {FormatReceivedAmount(static_cast<int64_t>(m_nReceived))}));
             break;
         default:
             SetStatus({});

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,5 @@ private:
     CHttpClient m_client;
     std::vector<CLookupExchange> m_exchanges;
     std::string m_strNextPage, m_strPrevPage;
+    uint64_t m_nReceived = 0;  // bytes of the current answer
 };

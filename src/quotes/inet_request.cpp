@@ -310,6 +310,7 @@ CInetRequestSpec BuildHttpInetSpec(bool post, const std::string& host, int port,
                                    const std::string& body, const std::string& proxyHost,
                                    uint32_t proxyPort, const std::string& agent) {
     CInetRequestSpec spec;
+    spec.maxBody = kMaxDownloadBytes;
     spec.url = "https://" + host;
     // Port 80 is the one-shot client's default, never meant for https.
     if (port != 80 && port != 443 && port > 0)

@@ -142,6 +142,10 @@ bool ParseInetUrl(std::string_view url, CInetUrl& out);
 // resolved).
 std::string ResolveLocation(const std::string& base, const std::string& location);
 
+// Largest body a one-shot (download) request keeps on the secure path; quote pages
+// keep to kMaxAnswerBytes.
+inline constexpr size_t kMaxDownloadBytes = 1024u * 1024u * 1024u;
+
 // Redirects followed in a row at most.
 inline constexpr int kMaxInetRedirects = 10;
 // Whether a redirect from `from` to `to` (absolute) may be followed: http and https
@@ -169,7 +173,7 @@ CInetRequestSpec BuildQuoteInetSpec(const CQuoteRequest& request, const CSetting
 
 // The https request of a one-shot client: an "Authorization: Basic" line becomes the
 // credentials and a "Proxy-Authorization: Basic" line the proxy credentials (used only
-// with a proxy); other lines are sent as they are.
+// with a proxy); other lines are sent as they are. Bodies up to kMaxDownloadBytes.
 CInetRequestSpec BuildHttpInetSpec(bool post, const std::string& host, int port,
                                    const std::string& path, const std::string& query,
                                    const std::vector<std::string>& headerLines,

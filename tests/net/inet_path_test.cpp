@@ -104,8 +104,7 @@ TEST_F(SecureHttpClientTest, ResultsBecomeStatesAndStatusCodes) {
         {"connection refused", CInetOutcome::kConnectFailed, -1, 0, "", -1, 2, -1},
         {"cut part-way", CInetOutcome::kTransferFailed, 200, 0, "par", -1, 6, -1},
         {"short of its length", CInetOutcome::kDone, 200, 0, "par", 10, 6, -1},
-        {"past the cap", CInetOutcome::kDone, 200, 0, std::string(kMaxAnswerBytes + 1, 'x'), -1, 6,
-         -1},
+        {"body not stored", CInetOutcome::kStoreFailed, 200, 0, "x", -1, 6, -1},
     };
     for (const Case& c : cases) {
         CFakeExchangeScript s = CFakeExchangeScript::Answer(c.status > 0 ? c.status : 200, c.body);
@@ -320,6 +319,12 @@ TEST_F(SecureQuoteTest, FailuresEndTheRequestWithTheirTexts) {
     m_doc.QueueSymbol(ibm);
     ASSERT_TRUE(RunRequests());
     EXPECT_EQ(m_frame.m_statusTexts.back(), "Unable to connect to secure.test.");
+
+    // A quote page past the answer cap cannot be stored.
+    m_transport->Push(CFakeExchangeScript::Answer(200, std::string(kMaxAnswerBytes + 1, 'x')));
+    m_doc.QueueSymbol(ibm);
+    ASSERT_TRUE(RunRequests());
+    EXPECT_EQ(m_frame.m_statusTexts.back(), "Receive data failed");
 }
 
 }  // namespace
