@@ -184,14 +184,21 @@ TEST_F(HistoryTest, EndOfDayKeepsALoadedCacheInStepWithTheFile) {
     EXPECT_EQ(fromFile[1]->m_dPrice, 13);
 }
 
-// Through a symbolic link the close writes the file the link leads to.
-TEST_F(HistoryTest, EndOfDayWritesThroughALinkedFile) {
+// Through a symbolic link the close and a whole rewrite (the merge) write the file
+// the link leads to; the link stays.
+TEST_F(HistoryTest, HistoryWritesGoThroughALinkedFile) {
     Put(m_dir + "/real.txt", "05/05/97\t16:00\t11\t11\t11\t100\t11\t0\t0\r\n");
     fs::create_symlink(m_dir + "/real.txt", m_endOfDay + "IBM.txt");
     m_doc.WriteEndOfDayHistory();
     EXPECT_TRUE(fs::is_symlink(m_endOfDay + "IBM.txt"));
     EXPECT_EQ(Read(m_dir + "/real.txt"),
               "05/05/97\t16:00\t11\t11\t11\t100\t11\t0\t0\r\n" + std::string(kQuoteLine));
+    ASSERT_TRUE(m_doc.MergeDownloadedHistory(Ibm(), "\"05/01/97\",\"8\"", {24, 2}));
+    EXPECT_TRUE(fs::is_symlink(m_endOfDay + "IBM.txt"));
+    const std::string merged = Read(m_dir + "/real.txt");
+    EXPECT_EQ(merged.substr(0, merged.find('\n') + 1),
+              "05/01/97\t00:00\t8.0000\t0.0000\t0.0000\t0\t0.0000\t0.0000\t0.0000\r\n");
+    EXPECT_NE(merged.find("05/06/97"), std::string::npos);
 }
 
 // With both history directories one folder the writers log nothing and say so once.
