@@ -104,6 +104,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_SYMBOL_EXISTS, "Symbol %s already exists; the old symbol is kept"},
     {IDS_HISTORY_RENAME_FAILED, "Can not rename history file '%s' to '%s'; another file has that name"},
     {IDS_HISTORY_ADDRESS_REFUSED, "The history download address is not an http or https address"},
+    {IDS_HISTORY_NOT_MERGED, "No history lines for %s could be stored"},
     {IDS_IDLE, "Idle"},
     // Entry windows.
     {IDS_ENTER_NUMBER, "Please enter a number."},

@@ -78,6 +78,7 @@ inline constexpr int IDS_EMPTY_SYMBOL = 2201;             //
 inline constexpr int IDS_SYMBOL_EXISTS = 2202;            // %s symbol
 inline constexpr int IDS_HISTORY_RENAME_FAILED = 2203;    // %s old name, %s new name
 inline constexpr int IDS_HISTORY_ADDRESS_REFUSED = 2204;  //
+inline constexpr int IDS_HISTORY_NOT_MERGED = 2205;       // %s symbol
 
 // Categories.
 inline constexpr int IDS_CATEGORY_EXISTS = 519;     //

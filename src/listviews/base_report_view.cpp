@@ -216,6 +216,14 @@ bool CBaseReportView::ApplyLabelEdit(CStockInfo& stock, int fieldId, const QStri
         case kFieldSymbol: {
             if (bytes == stock.m_strSymbol)
                 return false;
+            if (m_fnRenameSymbol) {
+                // The renamer asks its questions and renames through the document,
+                // which refuses a busy security.
+                stock.m_bRequestInProgress = false;
+                const bool renamed = m_fnRenameSymbol(stock, bytes, m_bNewSymbolEdit);
+                stock.m_bRequestInProgress = true;
+                return renamed;
+            }
             const bool ask =
                 !m_bNewSymbolEdit && m_doc.GetFrame().GetSettings().m_nConfirmSymRename != 0;
             if (ask && m_doc.GetFrame().MessageBox(LoadStringId(IDS_CONFIRM_RENAME),

@@ -5,7 +5,9 @@
 // the symbol, price, name and type cells.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "listviews/list_icons.h"
 #include "listviews/list_view_ex.h"
@@ -43,6 +45,11 @@ public:
     void SetColumnToEdit(int column) { m_nColumnToEdit = column; }
     // Starts an edit of a row as the commands do (New symbol, Rename).
     void StartLabelEdit(int row, bool newSymbol);
+    // Renames a security when an edit of its symbol ends (the commands rename its
+    // history files too); true when renamed. Without one the document renames it.
+    using SymbolRenamer =
+        std::function<bool(CStockInfo& stock, const std::string& text, bool newSymbol)>;
+    void SetSymbolRenamer(SymbolRenamer renamer) { m_fnRenameSymbol = std::move(renamer); }
 
 protected:
     void OnBeginLabelEdit(int row, int column) override;
@@ -68,4 +75,5 @@ private:
     int m_nColumnToEdit = -1;
     bool m_bNewSymbolEdit = false;
     bool m_bLabelEdit = false;  // the edit is of the first column (the symbol)
+    SymbolRenamer m_fnRenameSymbol;
 };

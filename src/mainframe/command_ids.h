@@ -65,6 +65,10 @@ enum ECommandId : int {
     kCmdHistoryData = 32915,
     kCmdLookup = 32839,
     kCmdProperties = 32787,
+    kCmdEnterDividend = 32783,
+    kCmdEnterInterest = 32918,
+    kCmdEnterDeposit = 32784,
+    kCmdEnterWithdrawal = 32919,
     // Network
     kCmdStop = 32775,
     kCmdGo = 32804,

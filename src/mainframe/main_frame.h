@@ -91,6 +91,7 @@ public:
     CLedgerwickDoc& GetDocument() { return *m_pDoc; }
     CCommandTable& Commands() { return *m_pCommands; }
     ISettingsStore& Store() { return *m_env.m_pStore; }
+    CNetworkState* GetNetworkState() const { return m_pNetwork.get(); }
 
     // ---- IFrame ---------------------------------------------------------------------
     int64_t GetTickTime() const override { return m_pTick->GetTickTime(); }
