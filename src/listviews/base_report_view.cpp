@@ -175,6 +175,18 @@ void CBaseReportView::OnEndLabelEdit(const CLabelEdit& result) {
     EndEditOf(stock);
 }
 
+void CBaseReportView::OnEditAbandoned(const CStockInfo* data) {
+    // The rows are being rebuilt: no hints now, only the marks of the edit undone. The
+    // security is touched only while the document still holds it.
+    m_pModel->SetSortingAllowed(true);
+    const int index = m_doc.IndexOfSymbol(data);
+    if (index >= 0)
+        m_doc.GetSymbol(index)->m_bRequestInProgress = false;
+    m_nColumnToEdit = -1;
+    m_bNewSymbolEdit = false;
+    m_bLabelEdit = false;
+}
+
 void CBaseReportView::EndEditOf(CStockInfo* stock) {
     const bool pending = m_pModel->IsResortPending();
     m_pModel->SetSortingAllowed(true);

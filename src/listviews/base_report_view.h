@@ -55,6 +55,7 @@ protected:
     void OnBeginLabelEdit(int row, int column) override;
     void OnEndLabelEdit(const CLabelEdit& result) override;
     CStockInfo* GetItemData(int row) const override;
+    void OnEditAbandoned(const CStockInfo* data) override;
     // Stores an edited text into the security; false when nothing changed.
     virtual bool ApplyLabelEdit(CStockInfo& stock, int fieldId, const QString& text);
     void focusInEvent(QFocusEvent* event) override;

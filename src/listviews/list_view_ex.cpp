@@ -120,6 +120,35 @@ void CListViewEx::OnEndLabelEdit(const CLabelEdit&) {}
 CStockInfo* CListViewEx::GetItemData(int) const {
     return nullptr;
 }
+void CListViewEx::OnEditAbandoned(const CStockInfo*) {}
+
+void CListViewEx::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    if (model == nullptr)
+        return;
+    // An edit whose row goes away ends without a result: nothing may reach a
+    // security that the document may already have deleted.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &CListViewEx::AbandonEdit);
+    connect(
+        model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            if (m_editIndex.isValid() && m_editIndex.row() >= first && m_editIndex.row() <= last)
+                AbandonEdit();
+        });
+}
+
+void CListViewEx::AbandonEdit() {
+    QWidget* editor = m_pEditor.data();
+    if (editor == nullptr)
+        return;
+    const CStockInfo* data = m_pEditData;
+    disconnect(editor, nullptr, this, nullptr);
+    m_pEditor = nullptr;
+    m_pEditData = nullptr;
+    m_editIndex = QPersistentModelIndex();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    OnEditAbandoned(data);
+}
 
 bool CListViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (m_pending.kind != EditorKind::kNone)
@@ -196,6 +225,7 @@ QWidget* CListViewEx::CreateEditor(QWidget* parent, const QModelIndex& index) {
         editor = c;
     }
     m_pEditor = editor;
+    m_pEditData = data;
     m_editIndex = index;
     if (editor)
         editor->setFocus(Qt::OtherFocusReason);
@@ -209,6 +239,7 @@ void CListViewEx::EditorFinished(QWidget* editor, const CLabelEdit& result) {
         r.row = m_editIndex.row();
     m_editIndex = QPersistentModelIndex();
     m_pEditor = nullptr;
+    m_pEditData = nullptr;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     OnEndLabelEdit(r);
 }

@@ -72,7 +72,15 @@ protected:
     virtual void OnEndLabelEdit(const CLabelEdit& result);
     // The item data of a row, handed to the editors.
     virtual CStockInfo* GetItemData(int row) const;
+    // The edited row went away (its category changed, the document was emptied)
+    // while the editor was open: the editor is gone and its text dropped. `data` is
+    // the row's item data as it was; it may no longer exist.
+    virtual void OnEditAbandoned(const CStockInfo* data);
 
+public:
+    void setModel(QAbstractItemModel* model) override;
+
+protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -98,6 +106,7 @@ private:
     QWidget* CreateEditor(QWidget* parent, const QModelIndex& index);
     void PaintGrid(QPainter& painter);
     void TakeFocusForScroll();
+    void AbandonEdit();
 
     CListItemDelegate* m_pDelegate;
     CTitleTip* m_pTip;
@@ -110,5 +119,6 @@ private:
     CPendingEditor m_pending;
     QPointer<QWidget> m_pEditor;
     QPersistentModelIndex m_editIndex;
+    const CStockInfo* m_pEditData = nullptr;
     QRect m_editorRect;
 };

@@ -278,3 +278,24 @@ TEST_F(ListViewTest, SelectingOneRowTellsTheOtherViews) {
     EXPECT_EQ(observer.selected, msft);
     doc.RemoveObserver(&observer);
 }
+
+TEST_F(ListViewTest, AnEditWhoseRowGoesAwayEndsWithoutTouchingTheSecurity) {
+    const int price = Model().GetListColumn(kFieldPrice);
+    // The category changes under the editor: IBM stays in the document, unmarked.
+    ASSERT_TRUE(view.EditLikeAClick(2, price));  // T, not in "Tech"
+    auto* e = qobject_cast<QLineEdit*>(view.GetEditor());
+    e->setText("1");
+    doc.SetCurrentCategory(100);
+    doc.UpdateAllViews(nullptr, kHintCategoryChanged);
+    EXPECT_EQ(view.GetEditor(), nullptr);
+    EXPECT_FALSE(t->m_bRequestInProgress);
+    EXPECT_DOUBLE_EQ(t->m_dPrice, 20);
+    EXPECT_TRUE(Model().IsSortingAllowed());
+    // The document is emptied under the editor (the securities are gone first).
+    ASSERT_TRUE(view.EditLikeAClick(0, Model().GetListColumn(kFieldPrice)));
+    doc.DeleteContents();
+    doc.UpdateAllViews(nullptr, kHintRebuildAll);
+    EXPECT_EQ(view.GetEditor(), nullptr);
+    EXPECT_EQ(Model().rowCount(), 0);
+    view.setFocus();
+}
