@@ -20,8 +20,8 @@
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
 #include "document/time_zone.h"
-#include "mainframe/command_table.h"
 #include "listviews/security_pane.h"
+#include "mainframe/command_table.h"
 #include "mainframe/sound_sink.h"
 #include "mainframe/version_text.h"
 #include "platform/qt/cp1252.h"
@@ -74,6 +74,7 @@ CMainFrame::CMainFrame(CFrameEnvironment environment) : m_env(std::move(environm
     m_pDoc = std::make_unique<CLedgerwickDoc>(*this);
     m_pDoc->AddObserver(this);
     m_pPrompt = std::make_unique<CAuthenticationPrompt>(this);
+    ICredentialsPrompt* prompt = GetCredentialsPrompt();
 
     m_pNetwork = std::make_unique<CNetworkState>(*this, m_env.m_pDialUp);
     if (auto* nm = dynamic_cast<CNmDialUp*>(m_env.m_pDialUp))
@@ -87,7 +88,7 @@ CMainFrame::CMainFrame(CFrameEnvironment environment) : m_env(std::move(environm
         request.m_strRealm = m_settings.m_strRasConnection;
         request.m_strUser = user;
         request.m_strPassword = password;
-        if (!m_pPrompt->PromptCredentials(request) || request.m_strUser.empty())
+        if (!GetCredentialsPrompt()->PromptCredentials(request) || request.m_strUser.empty())
             return false;
         user = request.m_strUser;
         password = request.m_strPassword;
@@ -97,7 +98,7 @@ CMainFrame::CMainFrame(CFrameEnvironment environment) : m_env(std::move(environm
     m_pClients = std::make_unique<CClientFactory>(*this);
     auto scheduler =
         std::make_unique<CRequestScheduler>(*m_pDoc, m_servers, m_pNetwork.get(), *m_pClients);
-    scheduler->SetCredentialsPrompt(m_pPrompt.get());
+    scheduler->SetCredentialsPrompt(prompt);
     m_pDoc->SetScheduler(std::move(scheduler));
     m_pNetwork->SetDropRequests([this] { m_pDoc->StopAllRequests(); });
 
@@ -162,6 +163,7 @@ bool CMainFrame::Create() {
         std::make_unique<CSettingsLoader>(*m_env.m_pStore, m_settings, m_servers, m_env.m_pSecrets);
     m_pLoader->SetTimeZone(zone);
     LoadSettings();
+    m_recent.Load(*m_env.m_pStore);
     // 12. The tray icon.
     CreateTrayMenu();
     if (m_settings.m_nSysTray != 0 && !EnableTrayIcon(true))
@@ -268,7 +270,7 @@ std::string CMainFrame::AskSavePath(const std::string& title) {
 }
 
 ICredentialsPrompt* CMainFrame::GetCredentialsPrompt() {
-    return m_pPrompt.get();
+    return m_env.m_pPrompt ? m_env.m_pPrompt : m_pPrompt.get();
 }
 
 void CMainFrame::SetLastNetworkActivity(int64_t) {
@@ -287,7 +289,7 @@ bool CMainFrame::PromptCredentials(const std::string& name, std::string& credent
     request.m_strCaption = caption;
     request.m_strRealm = name;
     request.m_strCredentials = credentials;
-    if (!m_pPrompt->PromptCredentials(request) || request.m_strCredentials.empty())
+    if (!GetCredentialsPrompt()->PromptCredentials(request) || request.m_strCredentials.empty())
         return false;
     credentials = request.m_strCredentials;
     SetUpdatesStopped(wasStopped);
@@ -298,20 +300,28 @@ void CMainFrame::OnUpdate(IDocObserver*, uint32_t hint, const CHintObject& objec
     if (hint == kHintRebuildAll && HintStock(object) == nullptr) {
         FillCategoryCombo();
         UpdateTitle();
+        m_recent.Add(AbsolutePath(m_pDoc->GetPathName()));
     }
 }
 
 void CMainFrame::UpdateTitle() {
-    std::string title = m_pDoc->GetTitle();
-    setWindowTitle(QString::fromLatin1(kAppTitle) + " - " + FromCp1252(title));
+    const QString title = QString::fromLatin1(kAppTitle) + " - " + FromCp1252(m_pDoc->GetTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+std::string CMainFrame::AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    return QFileInfo(QString::fromLocal8Bit(path.c_str()))
+        .absoluteFilePath()
+        .toLocal8Bit()
+        .toStdString();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveWindowPlacement();
-    const std::string& path = m_pDoc->GetPathName();
-    m_settings.m_strDocumentPath =
-        path.empty() ? std::string()
-                     : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    m_settings.m_strDocumentPath = AbsolutePath(m_pDoc->GetPathName());
     SaveSettingsReported();
     if (!m_pDoc->SaveModified()) {
         event->ignore();
@@ -344,6 +354,8 @@ bool CMainFrame::event(QEvent* e) {
 
 void CMainFrame::OnIdleUpdate() {
     m_pCommands->UpdateAll();
+    // A save under a new name changes the title without telling the views.
+    UpdateTitle();
 }
 
 std::string CMainFrame::ServerFileProblem() const {

@@ -25,6 +25,7 @@
 #include "document/doc_observer.h"
 #include "document/frame.h"
 #include "document/settings.h"
+#include "mainframe/recent_files.h"
 #include "quotes/server_list.h"
 #include "quotes/server_params.h"
 #include "viewlogic/alert_doc_watcher.h"
@@ -33,6 +34,7 @@
 #include "viewlogic/tick_engine.h"
 
 class CAuthenticationPrompt;
+class ICredentialsPrompt;
 class CClientFactory;
 class CCommandTable;
 class CLedgerwickDoc;
@@ -63,6 +65,8 @@ struct CFrameEnvironment {
     std::vector<std::string> m_serverFileDirs;
     // Null: dial-up through NetworkManager.
     IDialUp* m_pDialUp = nullptr;
+    // Asks for user names and passwords; null: the "Authentication Required" dialog.
+    ICredentialsPrompt* m_pPrompt = nullptr;
     // Answers message boxes instead of showing them (tests); null: a QMessageBox.
     std::function<int(const std::string& text, int style)> m_fnMessageBox;
     // Sets or clears the window's urgency hint; null: SetUrgencyHint.
@@ -148,6 +152,8 @@ public:
     void FillCategoryCombo();
     void ApplyCategory();
 
+    const CRecentFiles& RecentFiles() const { return m_recent; }
+
     // ---- Prompts --------------------------------------------------------------------
     // The authentication dialog for `name`; updates stop while it is open and the
     // earlier state comes back only when the user answers with credentials.
@@ -230,6 +236,8 @@ private:
     void CreateMenus();
     QMenu* AddMenu(QMenu* parent, const char* title, std::initializer_list<int> ids);
     void ShowMenuPrompt(const QString& tip);
+    void FillRecentFiles();
+    void OpenRecentFile(const std::string& path);
     void CreateStatusBar();
     // main_frame_commands.cpp
     void InstallCommands();
@@ -248,6 +256,8 @@ private:
     void CreateTrayMenu();
     void ApplyTopMost(bool on);
     void UpdateTitle();
+    // `path` made absolute (from the working folder); empty stays empty.
+    static std::string AbsolutePath(const std::string& path);
     void OnIdleUpdate();
 
     // The clock the tick reads.
@@ -287,6 +297,8 @@ private:
     std::unique_ptr<CAlertDocWatcher> m_pAlertWatcher;
 
     CCommandTable* m_pCommands = nullptr;
+    QMenu* m_pFileMenu = nullptr;
+    CRecentFiles m_recent;
     QToolBar* m_pStandardBar = nullptr;
     QToolBar* m_pSymbolBar = nullptr;
     QToolBar* m_pNetworkBar = nullptr;

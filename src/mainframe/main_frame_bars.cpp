@@ -147,10 +147,12 @@ QMenu* CMainFrame::AddMenu(QMenu* parent, const char* title, std::initializer_li
 }
 
 void CMainFrame::CreateMenus() {
-    AddMenu(nullptr, "&File",
-            {kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdFileSaveAs, kSeparator, kCmdImport,
-             kCmdExport, kCmdExportCategory, kSeparator, kCmdSetPassword, kSeparator, kCmdFilePrint,
-             kCmdFilePrintPreview, kCmdFilePrintSetup, kSeparator, kCmdAppExit});
+    m_pFileMenu =
+        AddMenu(nullptr, "&File",
+                {kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdFileSaveAs, kSeparator, kCmdImport,
+                 kCmdExport, kCmdExportCategory, kSeparator, kCmdSetPassword, kSeparator,
+                 kCmdFilePrint, kCmdFilePrintPreview, kCmdFilePrintSetup, kSeparator, kCmdAppExit});
+    connect(m_pFileMenu, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
     AddMenu(nullptr, "&Edit",
             {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kSeparator, kCmdSelectAll, kSeparator,
              kCmdEditFind, kCmdEditFindNext});
@@ -179,6 +181,33 @@ void CMainFrame::CreateMenus() {
         nullptr, "&Help",
         {kCmdHelpTopics, kCmdQuickStart, kCmdTipOfTheDay, kCmdReleaseNotes, kCmdTechnicalSupport,
          kSeparator, kCmdProductInfo, kCmdUpdateWizard, kSeparator, kCmdAppAbout});
+}
+
+// The recent documents go between "Print Setup..." and "Exit", numbered from 1; with
+// none, a disabled "Recent File" stands there.
+void CMainFrame::FillRecentFiles() {
+    for (QAction* a : m_pFileMenu->actions())
+        if (a->property("recentItem").toBool())
+            delete a;
+    QAction* exit = m_pCommands->Action(kCmdAppExit);
+    const auto add = [this, exit](QAction* a) {
+        a->setProperty("recentItem", true);
+        m_pFileMenu->insertAction(exit, a);
+        return a;
+    };
+    const std::vector<std::string>& entries = m_recent.Entries();
+    if (entries.empty())
+        add(new QAction("Recent File", m_pFileMenu))->setEnabled(false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QString path = QString::fromLocal8Bit(entries[i].c_str());
+        const QString shown = fontMetrics().elidedText(path, Qt::ElideMiddle, 400);
+        QAction* a = add(new QAction(QString("&%1 %2").arg(i + 1).arg(shown), m_pFileMenu));
+        a->setData(kCmdFileMru1 + static_cast<int>(i));
+        a->setStatusTip("Open this document");
+        const std::string entry = entries[i];
+        connect(a, &QAction::triggered, this, [this, entry] { OpenRecentFile(entry); });
+    }
+    add(new QAction(m_pFileMenu))->setSeparator(true);
 }
 
 // A non-empty tip is a menu item's or a button's prompt; the empty one ends it.

@@ -54,18 +54,18 @@ void CMainFrame::InstallCommands() {
         kCmdStop, [this] { OnStop(); }, [this](State& s) { s.m_bEnabled = m_pTick->CanStop(); });
     c.SetHandler(
         kCmdGo, [this] { OnGo(); }, [this](State& s) { s.m_bEnabled = m_pTick->CanGo(); });
-    c.SetHandler(
-        kCmdUpdateAll, [this] { OnUpdateAll(); },
-        [this](State& s) {
-            s.m_bEnabled = m_pDoc->GetCategorySymbolCount(m_pDoc->GetCurrentCategory()) > 0;
-        });
-    c.SetHandler(kCmdLookup, [this] {
-        CSymbolLookupDlg dlg(*this, *m_pDoc, m_pNetwork.get(), this);
-        dlg.exec();
-    });
-    c.SetHandler(
-        kCmdClearAllAlerts, [this] { OnClearAllAlerts(); },
-        [this](State& s) { s.m_bEnabled = GetPendingAlerts() > 0; });
+    // The list view gives these their own handlers when it has them; until then the
+    // frame's versions act on the document's current category.
+    if (!c.HasHandler(kCmdUpdateAll))
+        c.SetHandler(
+            kCmdUpdateAll, [this] { OnUpdateAll(); },
+            [this](State& s) {
+                s.m_bEnabled = m_pDoc->GetCategorySymbolCount(m_pDoc->GetCurrentCategory()) > 0;
+            });
+    if (!c.HasHandler(kCmdClearAllAlerts))
+        c.SetHandler(
+            kCmdClearAllAlerts, [this] { OnClearAllAlerts(); },
+            [this](State& s) { s.m_bEnabled = GetPendingAlerts() > 0; });
 
     // The category chooser and the category menu follow the securities pane.
     QMenu* categoryMenu = findChild<QMenu*>("categoryMenu");
@@ -107,6 +107,14 @@ void CMainFrame::OnFileOpen() {
     if (file.isEmpty())
         return;
     m_pDoc->OnOpenDocument(file.toStdString());
+}
+
+// A recent document that can no longer be opened leaves the list.
+void CMainFrame::OpenRecentFile(const std::string& path) {
+    if (!m_pDoc->SaveModified())
+        return;
+    if (!m_pDoc->OnOpenDocument(path))
+        m_recent.Remove(path);
 }
 
 bool CMainFrame::OnFileSave() {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include "document/ledgerwick_doc.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/window_placement.h"
 #include "platform/settings_store.h"
@@ -37,6 +38,8 @@ bool CMainFrame::SaveSettingsReported() {
         return false;
     // The live current server is the one saved.
     m_settings.m_nQuoteServer = m_servers.GetCurrentServerId();
+    m_recent.Add(AbsolutePath(m_pDoc->GetPathName()));
+    m_recent.Save(*m_env.m_pStore);
     return m_pLoader->SaveSettingsAndReport(*this);
 }
 

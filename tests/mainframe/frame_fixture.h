@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fakes/fake_dial_up.h"
+#include "fakes/scripted_prompt.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/sound_sink.h"
 #include "platform/settings_store.h"
@@ -55,6 +56,7 @@ protected:
         env.m_pStore = &m_store;
         env.m_pSound = &m_sound;
         env.m_pDialUp = &m_dialUp;
+        env.m_pPrompt = &m_prompt;
         env.m_fnClock = [this] { return m_now; };
         env.m_serverFileDirs = {m_dir.path().toStdString()};
         env.m_fnMessageBox = [this](const std::string& text, int) {
@@ -86,6 +88,7 @@ protected:
     CMemorySettingsStore m_store;
     CFakeSound m_sound;
     CFakeDialUp m_dialUp;
+    CScriptedPrompt m_prompt;
     int64_t m_now = 1797624000;  // a Friday, 15:00 in New York
     std::vector<std::string> m_messages;
     std::deque<int> m_answers;
