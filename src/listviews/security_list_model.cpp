@@ -55,7 +55,6 @@ QVariant CSecurityListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return row.texts[static_cast<size_t>(column)];
         case Qt::TextAlignmentRole:
             return static_cast<int>((m_columns[static_cast<size_t>(column)].format == kColumnRight

@@ -140,8 +140,28 @@ TEST_F(ListViewTest, EditorRectanglesForNarrowAndWideColumns) {
     combo->setCurrentIndex(5);  // Bond
     QTest::keyClick(combo, Qt::Key_Return);
     EXPECT_EQ(ibm->m_nExplicitType, kTypeBond);
+    // Picking an item from the open list commits it at once.
+    ASSERT_TRUE(view.EditLikeAClick(0, type));
+    combo = qobject_cast<QComboBox*>(view.GetEditor());
+    combo->setCurrentIndex(7);
+    emit combo->activated(7);
+    EXPECT_EQ(view.GetEditor(), nullptr);
+    EXPECT_EQ(ibm->m_nExplicitType, kTypeFuture);
     view.setColumnWidth(type, 9);
     EXPECT_EQ(view.ShowInPlaceList(0, type, {"a"}, 0), nullptr);
+}
+
+TEST_F(ListViewTest, TypingWidensTheEditorUpToTheListsEdge) {
+    const int price = Model().GetListColumn(kFieldPrice);
+    view.setColumnWidth(price, 60);
+    ASSERT_TRUE(view.EditLikeAClick(0, price));
+    QWidget* e = view.GetEditor();
+    const int start = e->width();
+    QTest::keyClicks(e, "1234567890123");
+    EXPECT_GT(e->width(), start);
+    QTest::keyClicks(e, QString(200, QLatin1Char('9')));
+    EXPECT_EQ(e->x() + e->width(), view.viewport()->width());
+    QTest::keyClick(e, Qt::Key_Escape);
 }
 
 TEST_F(ListViewTest, EscapeCancelsReturnAndFocusLossCommit) {
