@@ -4,9 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -53,21 +54,28 @@ void BM_NetSecure200(benchmark::State& state) {
     int ok = 0;
     for (auto _ : state) {
         CInetNotifyWnd wnd(transport);
-        int done = 0;
+        // The event loop blocks between the workers' calls, as the program's does.
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
         ok = 0;
-        wnd.SetHandlers(nullptr, nullptr, [&](CInetResult r) {
-            ++done;
-            ok += r.result == kInetOk && r.body == "Price: 1.5\n";
-        });
+        int64_t states = 0;
+        wnd.SetHandlers([&](int, int64_t) { ++states; }, nullptr,
+                        [&](CInetResult r) {
+                            ok += r.result == kInetOk && r.body == "Price: 1.5\n";
+                            loop.quit();
+                        });
         for (int i = 0; i < kRequests; ++i) {
             CInetRequestSpec spec;
             spec.url = Address(i);
             spec.agent = "Quorvane";
-            wnd.StartRequest(spec);
-            QDeadlineTimer deadline(5000);
-            while (done <= i && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (!wnd.StartRequest(spec))
+                break;
+            guard.start(5000);
+            loop.exec();
         }
+        benchmark::DoNotOptimize(states);
     }
     if (ok != kRequests)
         state.SkipWithError("not every request was answered");
