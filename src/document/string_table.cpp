@@ -30,7 +30,9 @@ constexpr CStringEntry kStrings[] = {
     {IDS_SYMBOLS_ADDED, "Added %d unique symbols; %d duplicates not added"},
     {IDS_STANDARD_BAR, "Standard"},
     {IDS_WAITING_FOR_NETWORK, "Waiting for network to start..."},
+    {IDS_PRINT_TIME_FORMAT, "%a %b %d, %Y   %H:%M"},
     {IDS_SAVE_END_OF_DAY, "Save data for end of day?"},
+    {IDS_CONFIRM_DELETE_TRANSACTIONS, "Are you sure you want to delete the selected transaction(s)?"},
     {IDS_DEFINE_HISTORY_RANGE, "Define History Range"},
     {IDS_REQUIRED_FILES_ERROR,
      "An error has occurred while opening one or more required files.  This may indicate a "
@@ -97,6 +99,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_SEND_FAILED, "Unable to send request to %s."},
     {IDS_REQUEST_SENT, "Request sent; waiting for response..."},
     {IDS_NEXT_UPDATE_SHORT, "Next Update: %s (%02d:%02d)"},
+    {IDS_PAGE_OF, "Page %d of %d"},
     {IDS_RECEIVE_FAILED, "Receive data failed"},
     {IDS_NEXT_UPDATE_LONG, "Next Update: %s (%02d:%02d:%02d)"},
     {IDS_SETTINGS_SAVE_FAILED, "Settings could not be saved to '%s'."},

@@ -80,6 +80,11 @@ inline constexpr int IDS_HISTORY_RENAME_FAILED = 2203;    // %s old name, %s new
 inline constexpr int IDS_HISTORY_ADDRESS_REFUSED = 2204;  //
 inline constexpr int IDS_HISTORY_NOT_MERGED = 2205;       // %s symbol
 
+// Transaction list and list printing.
+inline constexpr int IDS_PRINT_TIME_FORMAT = 159;           // strftime form of the page time
+inline constexpr int IDS_CONFIRM_DELETE_TRANSACTIONS = 193;  //
+inline constexpr int IDS_PAGE_OF = 1012;                     // %d page, %d pages
+
 // Categories.
 inline constexpr int IDS_CATEGORY_EXISTS = 519;     //
 inline constexpr int IDS_CATEGORY_NOT_EMPTY = 520;  //

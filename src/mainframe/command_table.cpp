@@ -144,6 +144,16 @@ bool CCommandTable::HasHandler(int id) const {
     return it != m_entries.end() && it->second.m_handler != nullptr;
 }
 
+CCommandTable::Handler CCommandTable::GetHandler(int id) const {
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? Handler() : it->second.m_handler;
+}
+
+CCommandTable::Updater CCommandTable::GetUpdater(int id) const {
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? Updater() : it->second.m_updater;
+}
+
 bool CCommandTable::Execute(int id) {
     auto it = m_entries.find(id);
     if (it == m_entries.end() || !it->second.m_handler)

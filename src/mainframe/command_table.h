@@ -47,6 +47,10 @@ public:
     // update function the command is always enabled.
     void SetHandler(int id, Handler handler, Updater updater = {});
     bool HasHandler(int id) const;
+    // The handler and update function set now (empty when none), so a pane that
+    // takes a shared command over can hand it back.
+    Handler GetHandler(int id) const;
+    Updater GetUpdater(int id) const;
     // Runs the command as a menu pick would: only when it has a handler and is enabled.
     bool Execute(int id);
 

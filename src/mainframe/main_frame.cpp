@@ -21,6 +21,7 @@
 #include "document/string_table.h"
 #include "document/time_zone.h"
 #include "listviews/security_pane.h"
+#include "listviews/transaction_pane.h"
 #include "mainframe/command_table.h"
 #include "mainframe/sound_sink.h"
 #include "mainframe/version_text.h"
@@ -142,6 +143,8 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
     // 1. The client area: the securities pane.
     InstallSecurityList(*this);
+    // The switch to the transaction list and printing of either list.
+    InstallListPaneCommands(*this);
     // 2. The browser link needs the DDE library, which this program does not have.
     // 3. Version text and 4. the system's name.
     m_strVersionText = FormatVersionCode(LoadStringId(IDS_VERSION_CODE));

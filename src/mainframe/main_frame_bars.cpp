@@ -164,7 +164,7 @@ void CMainFrame::CreateMenus() {
     QMenu* category =
         AddMenu(view, "&Category", {kCmdCategoryNew, kCmdCategoryDelete, kCmdCategoryRename});
     category->setObjectName("categoryMenu");
-    AddMenu(view, "&Sort", {kCmdSortAscending});
+    AddMenu(view, "&Sort", {kCmdSortAscending})->setObjectName("sortMenu");
     view->addSeparator();
     view->addAction(m_pCommands->Action(kCmdViewProperties));
     view->addAction(m_pCommands->Action(kCmdAlwaysOnTop));
