@@ -1,5 +1,6 @@
 #include "listviews/base_report_view.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 
 #include "document/ledgerwick_doc.h"
@@ -42,6 +43,11 @@ CBaseReportView::CBaseReportView(CLedgerwickDoc& doc, IListHost* host, QWidget* 
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { TellSelection(); });
+    // A rebuild of every row shows the wait cursor.
+    connect(m_pModel.get(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); });
+    connect(m_pModel.get(), &QAbstractItemModel::modelReset, this,
+            [] { QGuiApplication::restoreOverrideCursor(); });
 }
 
 CBaseReportView::~CBaseReportView() {
