@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/ledgerwick_app.h"
 #include "app/start_options.h"
+#include "quotes/net/inet_notify_wnd.h"
 
 int main(int argc, char** argv) {
     // "--help", "--version" and unknown "--words" are answered without a display.
@@ -29,8 +30,15 @@ int main(int argc, char** argv) {
         args.push_back(all[i].toLocal8Bit().toStdString());
     CLedgerwickCommandLineInfo info;
     info.Parse(args);
-    CLedgerwickApp theApp;
-    if (!theApp.InitInstance(info))
-        return 1;
-    return QApplication::exec();
+    int result = 0;
+    {
+        CLedgerwickApp theApp;
+        if (!theApp.InitInstance(info))
+            return 1;
+        result = QApplication::exec();
+    }
+    // Secure requests closed with the window end on their workers within moments;
+    // none may still be inside the network libraries when they are cleaned up.
+    WaitForInetWorkers(3000);
+    return result;
 }

@@ -19,6 +19,7 @@ struct CFakeExchangeScript {
     std::vector<std::string> chunks;  // written to the sink, each followed by status 41
     CInetOutcome outcome;             // bodyBytes is counted from the chunks
     bool hold = false;                // wait for Release() (or cancellation) first
+    bool holdThroughCancel = false;   // with `hold`: only Release() ends the wait
 
     static CFakeExchangeScript Answer(int status, std::string body = {},
                                       std::string extraHeaders = {}) {
@@ -91,7 +92,7 @@ public:
             std::unique_lock<std::mutex> lock(m_mutex);
             ++m_held;
             m_cv.notify_all();
-            while (m_released == 0 && !events.IsCancelled())
+            while (m_released == 0 && (s.holdThroughCancel || !events.IsCancelled()))
                 m_cv.wait_for(lock, std::chrono::milliseconds(2));
             if (m_released > 0)
                 --m_released;

@@ -188,6 +188,7 @@ TEST(InetNotifyWnd, DestroyingTheClientWhileItsWorkerRunsIsSafe) {
     for (int i = 0; i < 2; ++i) {
         CFakeExchangeScript s = CFakeExchangeScript::Answer(200, std::string(100000, 'z'));
         s.hold = true;
+        s.holdThroughCancel = true;  // still inside the transfer when its client goes
         transport->Push(s);
     }
     {
@@ -205,9 +206,14 @@ TEST(InetNotifyWnd, DestroyingTheClientWhileItsWorkerRunsIsSafe) {
         client.reset();
         wnd.reset();
     }
-    // The workers end on their own data; what they post is discarded.
+    // The workers end on their own data; what they post is discarded. The end of the
+    // program can wait for them.
+    EXPECT_EQ(CountRunningInetWorkers(), 2);
+    EXPECT_FALSE(WaitForInetWorkers(10));
     transport->Release(2);
     ASSERT_TRUE(transport->WaitFinished(2));
+    EXPECT_TRUE(WaitForInetWorkers(5000));
+    EXPECT_EQ(CountRunningInetWorkers(), 0);
     PumpFor(50);
 }
 

@@ -4,9 +4,39 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+namespace {
+
+struct CWorkerCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+CWorkerCount& Workers() {
+    static CWorkerCount* count = new CWorkerCount();  // outlives every worker
+    return *count;
+}
+
+}  // namespace
+
+int CountRunningInetWorkers() {
+    CWorkerCount& w = Workers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.running;
+}
+
+bool WaitForInetWorkers(int timeoutMs) {
+    CWorkerCount& w = Workers();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    return w.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return w.running == 0; });
+}
 
 // Where workers post their calls. The window clears `wnd` when it goes; a worker
 // posts only under the lock, so it never posts to a window being destroyed. Calls
@@ -135,9 +165,22 @@ bool CInetNotifyWnd::StartRequest(CInetRequestSpec spec) {
     slot.cancel = std::make_shared<std::atomic<bool>>(false);
     auto worker =
         std::make_shared<CInetWorker>(m_mailbox, m_transport, slot.cancel, index, slot.number);
+    {
+        std::lock_guard<std::mutex> lock(Workers().mutex);
+        ++Workers().running;
+    }
     try {
-        std::thread([worker, spec = std::move(spec)] { worker->Run(spec); }).detach();
+        std::thread([worker, spec = std::move(spec)]() mutable {
+            worker->Run(spec);
+            worker.reset();  // its transport and mailbox go before the count does
+            CWorkerCount& w = Workers();
+            std::lock_guard<std::mutex> lock(w.mutex);
+            --w.running;
+            w.ended.notify_all();
+        }).detach();
     } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(Workers().mutex);
+        --Workers().running;
         slot.busy = false;
         slot.open = false;
         return false;

@@ -23,6 +23,13 @@
 
 struct CInetMailbox;
 
+// Workers of every client that have not ended yet (cancelled ones included).
+int CountRunningInetWorkers();
+// Waits up to `timeoutMs` for every worker to end; true when none runs. For the end of
+// the program only, so no worker is still inside the libraries when they are cleaned
+// up; the user-interface thread never waits for a worker otherwise.
+bool WaitForInetWorkers(int timeoutMs);
+
 class CInetNotifyWnd : public QObject {
     Q_OBJECT
 public:
