@@ -77,8 +77,9 @@ void CHeaderCtrlEx::paintSection(QPainter* painter, const QRect& rect, int logic
     const int r = rect.right() + 1;
     const int b = rect.bottom() + 1;
     const int t = rect.top();
-    const QPen light(palette().color(QPalette::Light), 1);
-    const QPen shadow(palette().color(QPalette::Dark), 1);
+    // The arrow's lit and shaded edges, dark enough to read on a flat heading.
+    const QPen light(palette().color(QPalette::Dark), 1);
+    const QPen shadow(palette().color(QPalette::ButtonText), 1);
     if (m_bAscending) {
         painter->setPen(light);
         painter->drawLine(r - 2 * o, t + o - 1, r - 3 * o / 2, b - o);

@@ -22,7 +22,9 @@ CListViewEx::CListViewEx(QWidget* parent)
     setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::SelectedClicked);
+    // A click on a cell of a selected row edits it; F2 edits the current cell, so
+    // editing needs no mouse.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setMouseTracking(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
@@ -158,6 +160,7 @@ bool CListViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
             // The base waits for the double-click time, then asks again (below).
             return QTableView::edit(index, trigger, event);
         case AllEditTriggers:
+        case EditKeyPressed:
             if (!index.isValid() || m_pEditor)
                 return false;
             m_pTip->Hide();

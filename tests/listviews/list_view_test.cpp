@@ -194,6 +194,14 @@ TEST_F(ListViewTest, EscapeCancelsReturnAndFocusLossCommit) {
     QTest::mouseClick(Header().viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(view.GetEditor(), nullptr);
     EXPECT_DOUBLE_EQ(ibm->m_dPrice, 98.5);
+    // F2 edits the current cell, here the symbol.
+    view.setCurrentIndex(Model().index(Model().FindItemByData(msft), 0));
+    QTest::keyClick(&view, Qt::Key_F2);
+    e = qobject_cast<QLineEdit*>(view.GetEditor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "MSFT");
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(msft->m_bRequestInProgress);
     // A cell that is not editable opens nothing and lifts the busy mark again.
     EXPECT_FALSE(view.EditLikeAClick(0, Model().GetListColumn(kFieldHigh)));
     EXPECT_FALSE(ibm->m_bRequestInProgress);
