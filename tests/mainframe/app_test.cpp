@@ -6,6 +6,8 @@
 #include "app/start_options.h"
 #include "document/ledgerwick_doc.h"
 #include "frame_fixture.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
 
 namespace {
 
@@ -101,4 +103,13 @@ TEST_F(AppTest, AMissingServerFileIsReportedWithTheFoldersSearched) {
     // Every tick keeps automatic updates off while no file is loaded.
     app->GetMainFrame()->OnTick();
     EXPECT_FALSE(app->GetMainFrame()->AreUpdatesActive());
+}
+
+TEST_F(AppTest, TheProgramsOwnCommandsAreReady) {
+    auto app = Start();
+    CCommandTable& commands = app->GetMainFrame()->Commands();
+    for (int id : {kCmdAppAbout, kCmdTipOfTheDay, kCmdReleaseNotes, kCmdQuickStart,
+                   kCmdTechnicalSupport, kCmdHelpTopics})
+        EXPECT_TRUE(commands.Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(commands.Action(kCmdAppAbout)->whatsThis().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -138,6 +139,15 @@ TEST(WindowManagerTest, TrayAlwaysOnTopAndUrgencyUnderIcewm) {
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_RUNTIME_DIR", home.path());
+    // Under the sanitizers: the desktop libraries that Qt's X11 platform loads (D-Bus)
+    // keep allocations until exit; only the program's own leaks count.
+    const QString suppressions = home.filePath("lsan.supp");
+    {
+        QFile file(suppressions);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n");
+    }
+    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
