@@ -39,6 +39,21 @@ CDownloadDlg::~CDownloadDlg() {
         m_pNetwork->SetNetworkNotify(nullptr);
 }
 
+std::optional<std::string> CDownloadDlg::Fetch(IFrame& frame, CNetworkState* network,
+                                               QWidget* parent, const std::string& url,
+                                               const std::string& caption,
+                                               std::shared_ptr<IInetTransport> transport) {
+    CDownloadDlg dlg(frame, network, parent);
+    if (transport)
+        dlg.GetClient().SetInetTransport(std::move(transport));
+    dlg.m_strURL = url;
+    dlg.m_strCaption = caption;
+    dlg.m_bRawBody = true;
+    if (dlg.exec() != Accepted)
+        return std::nullopt;
+    return std::string(dlg.GetClient().GetRawBody());
+}
+
 int CDownloadDlg::ProgressPercent(uint64_t received, uint64_t length) {
     if (length == 0)
         return 0;

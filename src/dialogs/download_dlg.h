@@ -8,12 +8,15 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "quotes/net/http_client.h"
 
 class CNetworkState;
 class IFrame;
+class IInetTransport;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -34,6 +37,13 @@ public:
     CHttpClient& GetClient() { return m_client; }
     QLabel* StatusLabel() const { return m_pStatus; }
     QProgressBar* ProgressBar() const { return m_pProgress; }
+
+    // Downloads `url` in the dialog (modal) and hands back the answer's body, nullopt
+    // when the dialog ended otherwise. `transport` replaces the secure path's transport
+    // (tests); null keeps the system's.
+    static std::optional<std::string> Fetch(IFrame& frame, CNetworkState* network, QWidget* parent,
+                                            const std::string& url, const std::string& caption = {},
+                                            std::shared_ptr<IInetTransport> transport = {});
 
     // Progress of `received` bytes of `length` (0: unknown) in percent, in 64 bits.
     static int ProgressPercent(uint64_t received, uint64_t length);

@@ -137,4 +137,15 @@ TEST_F(DownloadDlgTest, CancelledLoginCutAnswerAndEmptyUrl) {
     EXPECT_EQ(empty.exec(), QDialog::Rejected);
 }
 
+TEST(DownloadDlgFetch, HandsBackTheBodyOfA200AndNothingOtherwise) {
+    CFakeFrame frame;
+    auto transport = std::make_shared<CFakeInetTransport>();
+    transport->Push(CFakeExchangeScript::Answer(200, "Date,Close\r\n12/18/26,10.5\r\n"));
+    const auto text =
+        CDownloadDlg::Fetch(frame, nullptr, nullptr, "https://h.test/t.csv", {}, transport);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "Date,Close\r\n12/18/26,10.5\r\n");
+    EXPECT_FALSE(CDownloadDlg::Fetch(frame, nullptr, nullptr, "", {}, transport));
+}
+
 }  // namespace
