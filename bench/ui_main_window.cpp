@@ -262,7 +262,10 @@ void BM_QuoteBurstLongestStall_Baseline(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(0.050);
 }
-BENCHMARK(BM_QuoteBurstLongestStall_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuoteBurstLongestStall_Baseline)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -130,8 +131,7 @@ CMainFrame::~CMainFrame() {
     m_pIdleTimer->stop();
     if (m_pTray != nullptr)
         m_pTray->hide();
-    delete m_pSecuritiesPane;
-    m_pSecuritiesPane = nullptr;
+    delete m_pSecuritiesPane.data();
     m_pDoc->RemoveObserver(this);
     m_pDoc->RemoveObserver(m_pAlertWatcher.get());
     m_pDoc->StopAllRequests();
@@ -193,10 +193,8 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::SetSecuritiesPane(QWidget* pane) {
-    QWidget* old = m_pSecuritiesPane;
     m_pSecuritiesPane = pane;
     setCentralWidget(pane);  // deletes the old pane
-    (void)old;
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
@@ -357,6 +355,10 @@ bool CMainFrame::event(QEvent* e) {
 
 void CMainFrame::OnIdleUpdate() {
     m_pCommands->UpdateAll();
+    // The category chooser works on the securities list only.
+    const bool list = m_pSecuritiesPane != nullptr && centralWidget() == m_pSecuritiesPane;
+    if (m_pCategoryCombo->isEnabled() != list)
+        m_pCategoryCombo->setEnabled(list);
     // A save under a new name changes the title without telling the views.
     UpdateTitle();
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -308,7 +309,7 @@ private:
     QLabel* m_pUpdatePane = nullptr;
     QString m_strMessageText;  // pane 0 when no menu prompt covers it
     bool m_bPromptShown = false;
-    QWidget* m_pSecuritiesPane = nullptr;
+    QPointer<QWidget> m_pSecuritiesPane;  // cleared when the pane is deleted
 
     QSystemTrayIcon* m_pTray = nullptr;
     QMenu* m_pTrayMenu = nullptr;
