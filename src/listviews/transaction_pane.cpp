@@ -149,8 +149,12 @@ void InstallListPaneCommands(CMainFrame& frame) {
     table.SetHandler(
         kCmdSecurities,
         [f] {
-            if (ShownTransactions(*f) != nullptr)
+            if (QWidget* old = ShownTransactions(*f)) {
                 InstallSecurityList(*f);
+                // Gone now, not at the next event loop turn: the replaced list stops
+                // following the document at once.
+                delete old;
+            }
         },
         [f](State& s) {
             s.m_nChecked = qobject_cast<CBaseReportView*>(f->SecuritiesPane()) != nullptr ? 1 : 0;
@@ -158,8 +162,10 @@ void InstallListPaneCommands(CMainFrame& frame) {
     table.SetHandler(
         kCmdTransactions,
         [f] {
-            if (qobject_cast<CBaseReportView*>(f->SecuritiesPane()) != nullptr)
+            if (QWidget* old = qobject_cast<CBaseReportView*>(f->SecuritiesPane())) {
                 InstallTransactionList(*f);
+                delete old;
+            }
         },
         [f](State& s) { s.m_nChecked = ShownTransactions(*f) != nullptr ? 1 : 0; });
 
