@@ -6,13 +6,57 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QRawFont>
 #include <ctime>
 #include <vector>
 
 #include "document/string_table.h"
+#include "listviews/security_list_model.h"
+#include "listviews/transaction_list_model.h"
 #include "mainframe/version_text.h"
 
 namespace {
+
+// Widths of texts in the printer's font. Numbers, dates and times (digits and the
+// signs around them, which no font joins into ligatures) are measured from the font's
+// kerned glyph advances, several times faster than a full text layout and the same
+// to the unit; every other text goes through the font metrics.
+class CTextMeasure {
+public:
+    CTextMeasure() : m_metrics(QFont()) {}
+    CTextMeasure(const QFont& font, QPaintDevice* device)
+        : m_metrics(font, device), m_raw(QRawFont::fromFont(font)) {}
+    int Width(const QString& text) const {
+        if (text.isEmpty())
+            return 0;
+        if (m_raw.isValid() && IsNumeric(text)) {
+            const QList<quint32> glyphs = m_raw.glyphIndexesForString(text);
+            if (!glyphs.contains(0u)) {
+                qreal width = 0;
+                for (const QPointF& a :
+                     m_raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances))
+                    width += a.x();
+                return qRound(width);
+            }
+        }
+        return m_metrics.horizontalAdvance(text);
+    }
+    const QFontMetrics& Metrics() const { return m_metrics; }
+
+private:
+    static bool IsNumeric(const QString& text) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (!((u >= '0' && u <= '9') || u == '.' || u == ',' || u == '-' || u == '+' ||
+                  u == '$' || u == '%' || u == '/' || u == ':' || u == ' ' || u == '(' || u == ')'))
+                return false;
+        }
+        return true;
+    }
+
+    QFontMetrics m_metrics;
+    QRawFont m_raw;
+};
 
 // The job under way. The list is watched, so a list that goes away mid-job prints no
 // more rows instead of being read.
@@ -24,6 +68,32 @@ struct CListPrintJob {
     std::vector<EPrintAlign> aligns;
     std::vector<QString> headings;
     int ascent = 0;
+    // The program's own lists hand out their cached texts directly.
+    const CSecurityListModel* securities = nullptr;
+    const CTransactionListModel* transactions = nullptr;
+    // Each cell's text as measured and its width, so a page re-measures only a text
+    // that changed since.
+    std::vector<std::vector<std::pair<QString, int>>> measured;
+
+    QString Text(int row, int column) const {
+        if (securities)
+            return securities->GetCellText(row, column);
+        if (transactions)
+            return transactions->GetCellText(row, column);
+        return list->index(row, column).data(Qt::DisplayRole).toString();
+    }
+    CTextMeasure measure;
+
+    int Width(int row, int column, const QString& text) const {
+        if (row < static_cast<int>(measured.size()) &&
+            column < static_cast<int>(measured[static_cast<size_t>(row)].size())) {
+            const auto& [was, width] =
+                measured[static_cast<size_t>(row)][static_cast<size_t>(column)];
+            if (was == text)
+                return width;
+        }
+        return measure.Width(text);
+    }
 };
 
 CListPrintJob& Job() {
@@ -126,23 +196,32 @@ int BeginListPrinting(QPaintDevice& device, const QFont& font, const QAbstractIt
     job.list = const_cast<QAbstractItemModel*>(&list);
     job.font = QFont(font, &device);
     job.header = header;
-    const QFontMetrics metrics(job.font, &device);
+    job.securities = qobject_cast<const CSecurityListModel*>(&list);
+    job.transactions = qobject_cast<const CTransactionListModel*>(&list);
+    job.measure = CTextMeasure(job.font, &device);
+    const QFontMetrics& metrics = job.measure.Metrics();
     job.ascent = metrics.ascent();
 
     // Each column: the widest of its heading and every text in it, totals included.
     const int columns = list.columnCount();
     const int rows = list.rowCount();
-    std::vector<int> widths;
-    widths.reserve(static_cast<size_t>(columns));
+    std::vector<int> widths(static_cast<size_t>(columns));
+    job.measured.assign(static_cast<size_t>(rows), {});
+    for (int c = 0; c < columns; ++c)
+        widths[static_cast<size_t>(c)] = metrics.horizontalAdvance(
+            list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int r = 0; r < rows; ++r) {
+        auto& cells = job.measured[static_cast<size_t>(r)];
+        cells.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            QString text = job.Text(r, c);
+            const int width = job.measure.Width(text);
+            widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], width);
+            cells.emplace_back(std::move(text), width);
+        }
+    }
     for (int c = 0; c < columns; ++c) {
         const QString heading = list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = metrics.horizontalAdvance(heading);
-        for (int r = 0; r < rows; ++r) {
-            const QString text = list.index(r, c).data(Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(text));
-        }
-        widths.push_back(width);
         job.headings.push_back(heading);
         job.aligns.push_back(AlignOf(list.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)));
     }
@@ -164,7 +243,7 @@ void PrintListPage(QPainter& painter, int page) {
     painter.save();
     painter.setFont(job.font);
     painter.setPen(Qt::black);
-    const QFontMetrics metrics(job.font, painter.device());
+    const QFontMetrics& metrics = job.measure.Metrics();
     const int width = layout.metrics.pageWidth;
 
     // Header: title left, time centred, page number right.
@@ -198,13 +277,12 @@ void PrintListPage(QPainter& painter, int page) {
         for (int c = 0; c < columns && c < listColumns; ++c) {
             if (layout.columnPage[static_cast<size_t>(c)] != place.columnPage)
                 continue;
-            const QString text = job.list->index(r, c).data(Qt::DisplayRole).toString();
+            const QString text = job.Text(r, c);
             if (text.isEmpty())
                 continue;
             DrawLine(painter,
-                     layout.TextX(c, metrics.horizontalAdvance(text),
-                                  job.aligns[static_cast<size_t>(c)]),
-                     y, text);
+                     layout.TextX(c, job.Width(r, c, text), job.aligns[static_cast<size_t>(c)]), y,
+                     text);
         }
         y += layout.metrics.line;
     }

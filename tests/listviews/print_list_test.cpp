@@ -184,13 +184,21 @@ TEST_F(PrintListTest, ColumnsAreMeasuredByTheirWidestTextOnThePrinter) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(PdfPath("measure.pdf"));
-    QStandardItemModel* list = MakeList(&model, 2, {"A", "A much longer heading"});
+    QStandardItemModel* list = MakeList(&model, 3, {"A", "A much longer heading", "N"});
     list->item(1, 0)->setText("a rather wide cell text");
+    // Numbers, dates and times take the quick measure; it must agree with the metrics.
+    const QStringList numbers = {"1,234,567.8900", "-0.0625", "12/31/99 23:59", "(45.10%)"};
+    for (int r = 0; r < 3; ++r)
+        list->item(r, 2)->setText(numbers[r]);
     const QFont font = ListPrintFont();
     const int pages = BeginListPrinting(printer, font, *list, header);
     const CListPrintLayout& layout = GetListPrintLayout();
     const QFontMetrics metrics(QFont(font, &printer), &printer);
-    ASSERT_EQ(layout.widths.size(), 2u);
+    ASSERT_EQ(layout.widths.size(), 3u);
+    int widest = metrics.horizontalAdvance("N");
+    for (int r = 0; r < 3; ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(numbers[r]));
+    EXPECT_EQ(layout.widths[2], widest);
     EXPECT_EQ(layout.widths[0], metrics.horizontalAdvance("a rather wide cell text"));
     EXPECT_EQ(layout.widths[1], metrics.horizontalAdvance("A much longer heading"));
     EXPECT_EQ(layout.metrics.gap, printer.logicalDpiX() / 20);
