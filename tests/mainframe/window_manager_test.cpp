@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 
+#include "app/ledgerwick_app.h"
 #include "document/ledgerwick_doc.h"
 #include "document/stock_info.h"
 #include "fakes/fake_dial_up.h"
@@ -157,7 +158,7 @@ TEST(WindowManagerTest, TrayAlwaysOnTopAndUrgencyUnderIcewm) {
     const std::string output = child.readAll().toStdString();
     ASSERT_TRUE(finished) << output;
     EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }
 
 class WindowManagerChild : public FrameTest {};
@@ -223,4 +224,29 @@ TEST_F(WindowManagerChild, HidesToTheTrayComesBackStaysOnTopAndAsksForAttention)
         return !Xprop(id, "WM_HINTS").contains("urgen", Qt::CaseInsensitive);
     })) << Xprop(id, "WM_HINTS").toStdString();
     EXPECT_FALSE(frame.IsTrayAlertIcon());
+}
+
+TEST_F(WindowManagerChild, AProgramLeftMinimisedStartsInTheTray) {
+    if (std::getenv(kChildVariable) == nullptr)
+        GTEST_SKIP() << "runs inside WindowManagerTest on its own X display";
+    ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000))
+        << "icewm shows no system tray";
+    m_store.WriteNumber(kSectionSettings, "systray", 1);
+    m_store.WriteNumber(kSectionSettings, "wp.showCmd", 2);  // minimised
+    m_store.WriteNumber(kSectionSettings, "wp.left", 50);
+    m_store.WriteNumber(kSectionSettings, "wp.top", 60);
+    m_store.WriteNumber(kSectionSettings, "wp.right", 650);
+    m_store.WriteNumber(kSectionSettings, "wp.bottom", 460);
+    CFrameEnvironment env = Env();
+    env.m_bTrayAllowed = true;
+    CLedgerwickApp app(env);
+    app.m_bStartupDialogs = false;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame& frame = *app.GetMainFrame();
+    ASSERT_NE(frame.TrayIcon(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !frame.isVisible(); }));
+    // The tray brings it back at its place.
+    frame.OnTrayClick();
+    ASSERT_TRUE(WaitFor([&] { return frame.isVisible() && !frame.isMinimized(); }));
+    EXPECT_EQ(frame.geometry().size(), QSize(600, 400));
 }
