@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -206,4 +207,20 @@ TEST_F(FrameTest, AlwaysOnTopFollowsTheSettingAndIsAppliedAtCreation) {
     EXPECT_EQ(frame->GetSettings().m_nTopMost, 0);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->Commands().Action(kCmdAlwaysOnTop)->isChecked());
+}
+
+TEST_F(FrameTest, AMenuPromptCoversTheWholeStatusBarWhileTheMenuIsOpen) {
+    auto frame = MakeFrame();
+    frame->show();
+    frame->SetStatusText("Idle");
+    QMenu* menu = frame->menuBar()->actions().first()->menu();
+    menu->popup(frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    QAction* open = frame->Commands().Action(kCmdFileOpen);
+    menu->setActiveAction(open);
+    EXPECT_EQ(frame->MessagePaneText(), open->statusTip());
+    EXPECT_FALSE(frame->UpdatePane()->isVisible());
+    menu->hide();
+    EXPECT_EQ(frame->MessagePaneText(), "Idle");
+    EXPECT_TRUE(frame->UpdatePane()->isVisible());
 }
