@@ -10,24 +10,6 @@
 #include "platform/qt/cp1252.h"
 #include "viewlogic/list_geometry.h"
 
-namespace {
-
-// Whether a cell already shows `bytes`; only plain ASCII is compared, anything else
-// counts as changed.
-bool SameAsciiText(const QString& cell, const std::string& bytes) {
-    if (cell.size() != static_cast<qsizetype>(bytes.size()))
-        return false;
-    const QChar* p = cell.constData();
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80 || p->unicode() != static_cast<char16_t>(c))
-            return false;
-        ++p;
-    }
-    return !cell.isNull();
-}
-
-}  // namespace
-
 CSecurityListModel::CSecurityListModel(CLedgerwickDoc& doc, IListHost* host, QObject* parent)
     : QAbstractTableModel(parent), m_doc(doc), m_pHost(host ? host : &m_noHost) {
     m_fieldColumn.fill(-1);
@@ -55,7 +37,7 @@ QVariant CSecurityListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return row.texts[static_cast<size_t>(column)];
+            return row.cells[static_cast<size_t>(column)].text;
         case Qt::TextAlignmentRole:
             return static_cast<int>((m_columns[static_cast<size_t>(column)].format == kColumnRight
                                          ? Qt::AlignRight
@@ -136,10 +118,9 @@ int CSecurityListModel::AppendRow(CStockInfo* stock, const QString& text) {
         beginInsertRows({}, row, row);
     CListRow r;
     r.stock = stock;
-    r.texts.resize(m_columns.size());
-    r.keys.assign(m_columns.size(), kNoKey);
-    if (!r.texts.empty())
-        r.texts[0] = text;
+    r.cells.resize(m_columns.size());
+    if (!r.cells.empty())
+        r.cells[0].text = text;
     m_rows.push_back(std::move(r));
     if (stock)
         m_rowOf.insert(stock, row);
@@ -175,8 +156,7 @@ void CSecurityListModel::InsertColumn(int position, const std::string& caption, 
     m_columns.insert(m_columns.begin() + position,
                      CListColumn{subItem, FromCp1252(caption), format, width});
     for (CListRow& r : m_rows) {
-        r.texts.insert(r.texts.begin() + position, QString());
-        r.keys.insert(r.keys.begin() + position, kNoKey);
+        r.cells.insert(r.cells.begin() + position, CListCell());
     }
     RebuildFieldMap();
     if (!InReset())
@@ -190,8 +170,7 @@ void CSecurityListModel::DeleteColumn(int position) {
         beginRemoveColumns({}, position, position);
     m_columns.erase(m_columns.begin() + position);
     for (CListRow& r : m_rows) {
-        r.texts.erase(r.texts.begin() + position);
-        r.keys.erase(r.keys.begin() + position);
+        r.cells.erase(r.cells.begin() + position);
     }
     RebuildFieldMap();
     if (!InReset())
@@ -264,8 +243,7 @@ bool CSecurityListModel::OnColumnMoved(int from, int to) {
     };
     move(m_columns);
     for (CListRow& r : m_rows) {
-        move(r.texts);
-        move(r.keys);
+        move(r.cells);
     }
     RebuildFieldMap();
     endMoveColumns();
@@ -294,7 +272,7 @@ QString CSecurityListModel::GetCellText(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 ||
         column >= GetColumnCount())
         return {};
-    return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)];
+    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)].text;
 }
 
 CRowIcon CSecurityListModel::GetRowIcon(int row) const {
@@ -307,20 +285,17 @@ void CSecurityListModel::SetCellText(int row, const CStockInfo& stock, int field
     const int column = GetListColumn(fieldId);
     if (column < 0)
         return;
-    CListRow& r = m_rows[static_cast<size_t>(row)];
+    CListCell& cell = m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
     double value = 0;
     uint64_t key = kNoKey;
     if (GetListTextKey(stock, fieldId, value)) {
         key = std::bit_cast<uint64_t>(value);
-        if (key == r.keys[static_cast<size_t>(column)])
+        if (key == cell.key)
             return;  // made from the same value under the same settings
     }
-    r.keys[static_cast<size_t>(column)] = key;
+    cell.key = key;
     stock.GetFieldText(fieldId, m_strBuffer, false, m_doc.GetFrame());
-    QString& cell = r.texts[static_cast<size_t>(column)];
-    // Most cells of a quote keep their text; those cost no conversion.
-    if (!SameAsciiText(cell, m_strBuffer))
-        cell = FromCp1252(m_strBuffer);
+    FromCp1252(m_strBuffer, cell.text);
 }
 
 void CSecurityListModel::CheckRowKeys(int row, const CStockInfo& stock) {
@@ -328,7 +303,8 @@ void CSecurityListModel::CheckRowKeys(int row, const CStockInfo& stock) {
     const uint64_t display = ListDisplaySignature(m_doc.GetFrame());
     const unsigned form = ListNumberForm(stock);
     if (r.display != display || r.form != form) {
-        std::fill(r.keys.begin(), r.keys.end(), kNoKey);
+        for (CListCell& cell : r.cells)
+            cell.key = kNoKey;
         r.display = display;
         r.form = form;
     }
@@ -426,9 +402,9 @@ void CSecurityListModel::UpdateTotalsRow() {
     CListRow& r = m_rows[static_cast<size_t>(row)];
     const IFrame& frame = m_doc.GetFrame();
     for (size_t c = 1; c < m_columns.size(); ++c)
-        r.texts[c] = FromCp1252(TotalsCellText(totals, m_columns[c].fieldId, frame));
-    if (!r.texts.empty())
-        r.texts[0] = QString::fromLatin1(kTotalsRowText);
+        r.cells[c].text = FromCp1252(TotalsCellText(totals, m_columns[c].fieldId, frame));
+    if (!r.cells.empty())
+        r.cells[0].text = QString::fromLatin1(kTotalsRowText);
     r.icon = CRowIcon{TotalsIcon(totals), kOverlayNone};
     RowChanged(row);
 }

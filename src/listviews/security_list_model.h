@@ -124,17 +124,20 @@ private:
         int format = 0;
         int width = 0;
     };
+    static constexpr uint64_t kNoKey = ~uint64_t{0};
+    struct CListCell {
+        QString text;
+        // The bits of the value the text was made from (kNoKey: none), valid for the
+        // display settings and number form the row was last formatted with.
+        uint64_t key = kNoKey;
+    };
     struct CListRow {
         CStockInfo* stock = nullptr;  // null: the totals row
-        std::vector<QString> texts;
-        // Per cell the bits of the value its text was made from (kNoKey: none), valid
-        // for the display settings and number form the row was last formatted with.
-        std::vector<uint64_t> keys;
+        std::vector<CListCell> cells;
         uint64_t display = 0;
         unsigned form = 0;
         CRowIcon icon;
     };
-    static constexpr uint64_t kNoKey = ~uint64_t{0};
 
     void BeginReset();
     void EndReset();

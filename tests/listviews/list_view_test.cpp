@@ -107,6 +107,18 @@ TEST_F(ListViewTest, HeadingDragMovesTheProfileColumnButNeverTheFirst) {
     EXPECT_EQ(Model().GetColumnIds(), moved);
 }
 
+TEST_F(ListViewTest, AResizedColumnKeepsItsWidthInTheProfile) {
+    doc.SetModifiedFlag(false);
+    const int price = Model().GetListColumn(kFieldPrice);
+    Header().resizeSection(price, 99);
+    const CColumnProfile* profile = doc.GetCurrentProfile();
+    EXPECT_EQ(profile->GetColumn(profile->FindById(kFieldPrice))->m_nWidth, 99);
+    EXPECT_TRUE(doc.IsModified());
+    // A rebuild keeps it.
+    doc.UpdateAllViews(nullptr, kHintRebuildAll);
+    EXPECT_EQ(Header().sectionSize(price), 99);
+}
+
 TEST_F(ListViewTest, EditorRectanglesForNarrowAndWideColumns) {
     const int price = Model().GetListColumn(kFieldPrice);
     struct Case {

@@ -21,12 +21,17 @@ char16_t Decode(unsigned char c) {
 }  // namespace
 
 QString FromCp1252(std::string_view bytes) {
-    // One allocation, filled in place: the lists convert every cell they show.
-    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QString out;
+    FromCp1252(bytes, out);
+    return out;
+}
+
+void FromCp1252(std::string_view bytes, QString& out) {
+    // Filled in place: no allocation while the storage is large enough.
+    out.resize(static_cast<qsizetype>(bytes.size()));
     QChar* p = out.data();
     for (unsigned char c : bytes)
         *p++ = QChar(Decode(c));
-    return out;
 }
 
 std::string ToCp1252(const QString& text) {

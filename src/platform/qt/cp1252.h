@@ -6,5 +6,7 @@
 #include <string_view>
 
 QString FromCp1252(std::string_view bytes);
+// The same into `out`, reusing its storage (the lists refresh their cells this way).
+void FromCp1252(std::string_view bytes, QString& out);
 // Characters outside the code page become "?".
 std::string ToCp1252(const QString& text);
