@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,13 +45,23 @@ bool WaitForInetWorkers(int timeoutMs) {
 struct CInetMailbox {
     std::mutex mutex;
     CInetNotifyWnd* wnd = nullptr;
+};
 
-    template <class F>
-    void Post(F&& call) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (wnd != nullptr)
-            QMetaObject::invokeMethod(wnd, std::forward<F>(call), Qt::QueuedConnection);
-    }
+// What one worker has to tell, in order, waiting for the user-interface thread. At
+// most one call to take it is posted at a time, so a busy user-interface thread is
+// woken once for several statuses, not once for each.
+struct CInetQueue {
+    struct Item {
+        enum Kind { kStatus, kHeaders, kComplete };
+        explicit Item(Kind k) : kind(k) {}
+        Kind kind;
+        int status = 0;
+        int64_t count = 0;
+        std::string headers;
+        CInetResult result;
+    };
+    std::vector<Item> items;  // under the mailbox's lock
+    bool posted = false;
 };
 
 // The worker side of one request: its own copy of everything it needs.
@@ -61,58 +72,56 @@ public:
         : m_mailbox(std::move(mailbox)),
           m_transport(std::move(transport)),
           m_cancel(std::move(cancel)),
+          m_queue(std::make_shared<CInetQueue>()),
           m_slot(slot),
           m_number(number) {}
 
     void Run(const CInetRequestSpec& spec) {
-        CInetResult result = RunInetRequest(*m_transport, spec, *this);
-        const int slot = m_slot;
-        const uint32_t number = m_number;
-        CInetMailbox& box = *m_mailbox;
-        std::lock_guard<std::mutex> lock(box.mutex);
-        if (CInetNotifyWnd* wnd = box.wnd) {
-            QMetaObject::invokeMethod(
-                wnd,
-                [wnd, slot, number, r = std::move(result)]() mutable {
-                    wnd->OnComplete(slot, number, std::move(r));
-                },
-                Qt::QueuedConnection);
-        }
+        CInetQueue::Item item(CInetQueue::Item::kComplete);
+        item.result = RunInetRequest(*m_transport, spec, *this);
+        Post(std::move(item));
     }
 
     void OnStatus(int status, int64_t count) override {
         if (IsCancelled())
             return;
-        const int slot = m_slot;
-        const uint32_t number = m_number;
-        CInetMailbox& box = *m_mailbox;
-        std::lock_guard<std::mutex> lock(box.mutex);
-        if (CInetNotifyWnd* wnd = box.wnd) {
-            QMetaObject::invokeMethod(
-                wnd,
-                [wnd, slot, number, status, count] { wnd->OnStatus(slot, number, status, count); },
-                Qt::QueuedConnection);
-        }
+        CInetQueue::Item item(CInetQueue::Item::kStatus);
+        item.status = status;
+        item.count = count;
+        Post(std::move(item));
     }
     void OnHeaders(const std::string& block) override {
         if (IsCancelled())
             return;
-        const int slot = m_slot;
-        const uint32_t number = m_number;
-        CInetMailbox& box = *m_mailbox;
-        std::lock_guard<std::mutex> lock(box.mutex);
-        if (CInetNotifyWnd* wnd = box.wnd) {
-            QMetaObject::invokeMethod(
-                wnd, [wnd, slot, number, block] { wnd->OnHeaders(slot, number, block); },
-                Qt::QueuedConnection);
-        }
+        CInetQueue::Item item(CInetQueue::Item::kHeaders);
+        item.headers = block;
+        Post(std::move(item));
     }
     bool IsCancelled() const override { return m_cancel->load(std::memory_order_relaxed); }
 
 private:
+    void Post(CInetQueue::Item item) {
+        CInetMailbox& box = *m_mailbox;
+        std::lock_guard<std::mutex> lock(box.mutex);
+        CInetNotifyWnd* wnd = box.wnd;
+        if (wnd == nullptr)
+            return;
+        m_queue->items.push_back(std::move(item));
+        if (m_queue->posted)
+            return;
+        m_queue->posted = true;
+        QMetaObject::invokeMethod(
+            wnd,
+            [wnd, queue = m_queue, slot = m_slot, number = m_number] {
+                wnd->Drain(slot, number, *queue);
+            },
+            Qt::QueuedConnection);
+    }
+
     std::shared_ptr<CInetMailbox> m_mailbox;
     std::shared_ptr<IInetTransport> m_transport;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<CInetQueue> m_queue;
     int m_slot;
     uint32_t m_number;
 };
@@ -199,6 +208,32 @@ void CInetNotifyWnd::CloseRequests() {
 bool CInetNotifyWnd::IsCurrent(int slot, uint32_t number) const {
     const Slot& s = m_slots[static_cast<size_t>(slot)];
     return s.busy && s.open && s.number == number;
+}
+
+void CInetNotifyWnd::Drain(int slot, uint32_t number, CInetQueue& queue) {
+    std::vector<CInetQueue::Item> items;
+    {
+        std::lock_guard<std::mutex> lock(m_mailbox->mutex);
+        items.swap(queue.items);
+        queue.posted = false;
+    }
+    // A handler may close the request or destroy this window.
+    QPointer<CInetNotifyWnd> self(this);
+    for (CInetQueue::Item& item : items) {
+        if (!self)
+            return;
+        switch (item.kind) {
+            case CInetQueue::Item::kStatus:
+                OnStatus(slot, number, item.status, item.count);
+                break;
+            case CInetQueue::Item::kHeaders:
+                OnHeaders(slot, number, item.headers);
+                break;
+            case CInetQueue::Item::kComplete:
+                OnComplete(slot, number, std::move(item.result));
+                break;
+        }
+    }
 }
 
 void CInetNotifyWnd::OnStatus(int slot, uint32_t number, int status, int64_t count) {

@@ -22,6 +22,7 @@
 #include "quotes/inet_request.h"
 
 struct CInetMailbox;
+struct CInetQueue;
 
 // Workers of every client that have not ended yet (cancelled ones included).
 int CountRunningInetWorkers();
@@ -72,6 +73,8 @@ private:
         std::shared_ptr<std::atomic<bool>> cancel;
     };
 
+    // Takes what a worker has queued and delivers it in order.
+    void Drain(int slot, uint32_t number, CInetQueue& queue);
     void OnStatus(int slot, uint32_t number, int status, int64_t count);
     void OnHeaders(int slot, uint32_t number, const std::string& block);
     void OnComplete(int slot, uint32_t number, CInetResult result);
