@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "dialogs/download_dlg.h"
 #include "dialogs/find_dlg.h"
 #include "dialogs/purchase_dlg.h"
 #include "dialogs/range_dlg.h"
@@ -18,6 +19,7 @@
 #include "dialogs/sym_categories_dlg.h"
 #include "document/column_profile.h"
 #include "document/ledgerwick_doc.h"
+#include "document/parse_helpers.h"
 #include "document/portfolio_cash.h"
 #include "document/stock_fields.h"
 #include "document/stock_info.h"
@@ -30,6 +32,7 @@
 #include "platform/qt/cp1252.h"
 #include "quotes/request_scheduler.h"
 #include "quotes/server_params.h"
+#include "viewlogic/symbol_commands.h"
 
 namespace {
 
@@ -94,6 +97,23 @@ QString PlainMenuText(int id) {
     return text;
 }
 
+// Whether a downloaded answer holds a line of the history columns at all (an error
+// page merges nothing and would otherwise pass without a word).
+bool HasHistoryLine(std::string_view text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (static_cast<size_t>(SplitQuoted(text.substr(start, end - start), fields)) ==
+            HistoryDownloadColumns().size())
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 int CashEntryKind(int id) {
     switch (id) {
         case kCmdEnterDividend:
@@ -120,6 +140,15 @@ CSecurityListCommands::CSecurityListCommands(CMainFrame& frame, CBaseReportView&
     view.GetHeader().setContextMenuPolicy(Qt::PreventContextMenu);
     view.GetHeader().installEventFilter(this);
     view.GetHeader().viewport()->installEventFilter(this);
+    // The download dialog fetches the history through the quote road's one-shot client.
+    m_fnDownload = [this](const std::string& address) -> std::optional<std::string> {
+        CDownloadDlg dlg(m_frame, m_frame.GetNetworkState(), DialogParent());
+        dlg.m_strURL = address;
+        dlg.m_bRawBody = true;
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::string(dlg.GetClient().GetRawBody());
+    };
     view.SetSymbolRenamer([this](CStockInfo& stock, const std::string& text, bool newSymbol) {
         return RenameSymbol(stock, text, newSymbol);
     });
@@ -469,7 +498,8 @@ void CSecurityListCommands::OnGetHistoryData() {
     const std::optional<std::string> text = m_fnDownload(*address);
     if (!text || doc.IndexOfSymbol(stock) < 0)
         return;
-    if (!doc.MergeDownloadedHistory(*stock, *text, HistoryDownloadColumns())) {
+    if (!HasHistoryLine(*text) ||
+        !doc.MergeDownloadedHistory(*stock, *text, HistoryDownloadColumns())) {
         m_frame.SetStatusText(FormatStringId(IDS_HISTORY_NOT_MERGED, {stock->m_strSymbol}));
         return;
     }
@@ -676,17 +706,23 @@ void CSecurityListCommands::Install() {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &CSecurityListCommands::UpdateStates);
 
-    // The Sort popup of the View menu is filled each time it opens.
-    QAction* ascending = table.Action(kCmdSortAscending);
+    // The Sort popup of the View menu is filled each time it opens. The window makes
+    // its menus after its pane, so the popup may come later.
+    if (!HookSortMenu())
+        QTimer::singleShot(0, this, [this] { HookSortMenu(); });
+    table.UpdateAll();
+}
+
+bool CSecurityListCommands::HookSortMenu() {
+    QAction* ascending = m_frame.Commands().Action(kCmdSortAscending);
+    bool found = false;
     for (QMenu* menu : m_frame.findChildren<QMenu*>()) {
         if (!menu->actions().contains(ascending))
             continue;
-        connect(menu, &QMenu::aboutToShow, this, [self, menu] {
-            if (self)
-                self->BuildSortMenu(menu);
-        });
+        found = true;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { BuildSortMenu(menu); });
     }
-    table.UpdateAll();
+    return found;
 }
 
 void CSecurityListCommands::UpdateStates() {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "dialogs/find_dlg.h"
-#include "viewlogic/symbol_commands.h"
 
 class CBaseReportView;
 class CMainFrame;
 class CStockInfo;
+struct CSelectionFacts;
 class QMenu;
 class QPoint;
 
@@ -103,6 +103,8 @@ private:
     void SelectOnly(int row);
     bool RenameSymbol(CStockInfo& stock, const std::string& text, bool newSymbol);
     QWidget* DialogParent() const;
+    // Connects the Sort popup of the window's menu; false while it does not exist.
+    bool HookSortMenu();
 
     CMainFrame& m_frame;
     CBaseReportView& m_view;

@@ -6,6 +6,7 @@
 #include "dialogs/category_name_dlg.h"
 #include "document/ledgerwick_doc.h"
 #include "listviews/base_report_view.h"
+#include "listviews/security_list_commands.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
@@ -60,6 +61,7 @@ CBaseReportView* InstallSecurityList(CMainFrame& frame) {
     link->setParent(view);
     frame.SetSecuritiesPane(view);
     view->OnInitialUpdate();
+    InstallSecurityListCommands(frame, *view);
 
     // The commands act on the list only while it is the window's pane.
     const QPointer<CBaseReportView> pane(view);

@@ -24,6 +24,7 @@
 #include "listviews/security_list_commands.h"
 #include "mainframe/command_table.h"
 #include "mainframe/frame_fixture.h"
+#include "viewlogic/symbol_commands.h"
 
 // Answers the modal dialogs that a command opens, in order: each step gets the dialog
 // and closes it (accept, reject or OnOK); the titles seen are kept.
@@ -80,6 +81,10 @@ class CommandsTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        if (!m_strServerFile.empty()) {
+            std::ofstream out(Path(kServerFileName), std::ios::binary | std::ios::trunc);
+            out << CServerFile::EncodeImage(m_strServerFile);
+        }
         QGuiApplication::clipboard()->clear();
         CFrameEnvironment env = Env();
         env.m_bStartTimer = false;
@@ -87,6 +92,7 @@ protected:
         ASSERT_TRUE(m_frame->Create());
         m_frame->GetSettings().m_nShowZero = 0;
         CLedgerwickDoc& doc = Doc();
+        doc.OnNewDocument();  // as the program starts without a document to open
         m_ibm = Add("IBM", "International Business Machines", 120.5);
         m_msft = Add("MSFT", "Microsoft Corp", 30);
         m_t = Add("T", "AT&T", 20);
@@ -153,6 +159,8 @@ protected:
         return out;
     }
 
+    // The server-parameters file's body when a test needs its own (set before SetUp).
+    std::string m_strServerFile;
     std::unique_ptr<CMainFrame> m_frame;
     CBaseReportView* m_view = nullptr;
     CSecurityListCommands* m_commands = nullptr;

@@ -113,7 +113,7 @@ TEST_F(FrameTest, TheTickShowsTheUpdateStatus) {
 
 TEST_F(FrameTest, CommandsWithoutHandlersAreDisabled) {
     auto frame = MakeFrame();
-    for (int id : {kCmdPreferences, kCmdImport, kCmdNewSymbol, kCmdUpdateWizard})
+    for (int id : {kCmdPreferences, kCmdImport, kCmdNews, kCmdUpdateWizard})
         EXPECT_FALSE(frame->Commands().Action(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Commands().Action(kCmdFileNew)->isEnabled());
     EXPECT_TRUE(frame->Commands().Action(kCmdAlwaysOnTop)->isEnabled());

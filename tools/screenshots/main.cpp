@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
@@ -36,10 +38,13 @@
 #include "dialogs/select_dlg.h"
 #include "dialogs/set_value_dlg.h"
 #include "dialogs/split_dlg.h"
+#include "dialogs/sym_categories_dlg.h"
 #include "dialogs/symbol_lookup_dlg.h"
 #include "document/ledgerwick_doc.h"
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
+#include "listviews/base_report_view.h"
+#include "listviews/security_list_commands.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"
 #include "quote_sim.h"
@@ -203,6 +208,32 @@ QWidget* DownloadShot(CLedgerwickApp& app) {
     return dlg;
 }
 
+// The categories of the first two securities of the demo document.
+QWidget* CategoriesShot(CLedgerwickApp& app) {
+    CLedgerwickDoc& doc = app.GetMainFrame()->GetDocument();
+    auto* dlg = new CSymCategoriesDlg(doc);
+    for (int i = 0; i < doc.GetSymbolCount() && i < 2; ++i)
+        dlg->m_stocks.push_back(doc.GetSymbol(i));
+    return Keep(dlg);
+}
+
+// The list's context menu for a selected security.
+QWidget* ContextMenuShot(CLedgerwickApp& app) {
+    auto* view = qobject_cast<CBaseReportView*>(app.GetMainFrame()->SecuritiesPane());
+    if (view == nullptr || view->model()->rowCount() == 0)
+        return nullptr;
+    auto* commands = view->findChild<CSecurityListCommands*>();
+    if (commands == nullptr)
+        return nullptr;
+    view->selectionModel()->select(view->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QMenu* menu = commands->MakeContextMenu(CSecurityListCommands::kPopupSelected);
+    menu->setParent(nullptr);
+    g_kept.emplace_back(menu);
+    menu->popup(view->mapToGlobal(QPoint(40, 40)));
+    return menu;
+}
+
 const CShot kShots[] = {
     {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
     {"main_window_list", ListFilled},
@@ -228,6 +259,8 @@ const CShot kShots[] = {
      }},
     {"symbol_lookup_dialog", LookupShot},
     {"download_dialog", DownloadShot},
+    {"symbol_categories_dialog", CategoriesShot},
+    {"list_context_menu", ContextMenuShot},
 };
 
 int64_t FixedNow() {
