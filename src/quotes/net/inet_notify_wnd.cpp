@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -180,6 +182,7 @@ bool CInetNotifyWnd::StartRequest(CInetRequestSpec spec) {
     }
     try {
         std::thread([worker, spec = std::move(spec)]() mutable {
+            pthread_setname_np(pthread_self(), "qvn-inet");
             worker->Run(spec);
             worker.reset();  // its transport and mailbox go before the count does
             CWorkerCount& w = Workers();
