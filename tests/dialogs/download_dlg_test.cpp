@@ -11,6 +11,7 @@
 #include "fakes/fake_inet_transport.h"
 #include "fakes/scripted_prompt.h"
 #include "net/pump.h"
+#include "quotes/network_state.h"
 
 namespace {
 
@@ -135,6 +136,38 @@ TEST_F(DownloadDlgTest, CancelledLoginCutAnswerAndEmptyUrl) {
 
     CDownloadDlg empty(m_frame, nullptr);
     EXPECT_EQ(empty.exec(), QDialog::Rejected);
+}
+
+TEST(DownloadDlgNetwork, WaitsForTheNetworkAndWithdrawsOnCancel) {
+    CFakeFrame frame;
+    CNetworkState network(frame, nullptr);
+    ASSERT_FALSE(network.IsNetworkReady());
+    auto transport = std::make_shared<CFakeInetTransport>();
+    transport->Push(CFakeExchangeScript::Answer(200, "x"));
+    {
+        CDownloadDlg dlg(frame, &network);
+        dlg.GetClient().SetInetTransport(transport);
+        dlg.m_strURL = "https://h.test/a";
+        ASSERT_TRUE(dlg.Begin());
+        EXPECT_EQ(dlg.StatusLabel()->text().toStdString(), "Waiting for network to start...");
+        EXPECT_TRUE(transport->Seen().empty());
+        ASSERT_TRUE(network.StartSockets());
+        ASSERT_TRUE(PumpUntil([&] { return dlg.result() != 0; }));
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(transport->Seen().size(), 1u);
+    }
+    network.StopNetwork();
+    {
+        CDownloadDlg dlg(frame, &network);
+        dlg.GetClient().SetInetTransport(transport);
+        dlg.m_strURL = "https://h.test/b";
+        ASSERT_TRUE(dlg.Begin());
+        dlg.reject();
+    }
+    // The cancelled dialog is no longer told.
+    network.StartSockets();
+    PumpFor(20);
+    EXPECT_EQ(transport->Seen().size(), 1u);
 }
 
 TEST(DownloadDlgFetch, HandsBackTheBodyOfA200AndNothingOtherwise) {
