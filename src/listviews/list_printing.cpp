@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QPrinter>
 #include <QRawFont>
@@ -269,7 +270,11 @@ void PrintListPage(QPainter& painter, int page) {
             layout.TextX(c, metrics.horizontalAdvance(heading), job.aligns[static_cast<size_t>(c)]),
             layout.HeadingsY(), heading);
     }
+    // The rule half a point wide, so it shows on paper at any resolution.
+    painter.save();
+    painter.setPen(QPen(Qt::black, std::max(1, painter.device()->logicalDpiY() / 144)));
     painter.drawLine(0, layout.RuleY(), layout.RuleEndX(place.columnPage), layout.RuleY());
+    painter.restore();
 
     // The rows of this row page, read from the list now.
     int y = layout.FirstRowY();

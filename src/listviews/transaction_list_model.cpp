@@ -280,7 +280,14 @@ void CTransactionListModel::SelectColumnProfile() {
     CColumnProfile* profile = Profile();
     if (profile == nullptr)
         profile = m_doc.AddProfile(kTransactionProfileName);
+    const int before = profile->GetColumnCount();
     profile->MergeDefaults(TransactionColumnDefaults());
+    if (m_fnFitWidth) {
+        for (int i = before; i < profile->GetColumnCount(); ++i) {
+            CColumnInfo& c = *profile->GetColumn(i);
+            c.m_nWidth = m_fnFitWidth(c.m_nFieldId, FromCp1252(c.m_strCaption), c.m_nWidth);
+        }
+    }
     BeginReset();
     profile->RemoveColumns(*this);
     profile->ApplyColumns(*this);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     // Finds or creates "TransactionView", merges the default columns into it and shows
     // its columns (the initial update, and after the document's profiles were replaced).
     void SelectColumnProfile();
+    // Gives a column the merge adds to the profile its width (from its id, caption and
+    // the table's width); unset, the table's width stays.
+    using WidthFitter = std::function<int(int id, const QString& caption, int width)>;
+    void SetWidthFitter(WidthFitter fitter) { m_fnFitWidth = std::move(fitter); }
     // The profile this list shows; null before the first selection.
     CColumnProfile* Profile() const;
     // After the column settings changed the profile: columns, rows and sort again.
@@ -155,5 +160,6 @@ private:
     bool m_bHasGains = false;
     int m_nTotalsComputed = 0;
     int m_nResetDepth = 0;
+    WidthFitter m_fnFitWidth;
     bool m_bBatch = false;  // a rebuild: totals once at its end
 };

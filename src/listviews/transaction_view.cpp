@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "dialogs/purchase_dlg.h"
 #include "dialogs/sale_dlg.h"
@@ -12,8 +13,33 @@
 #include "document/string_table.h"
 #include "listviews/header_ctrl_ex.h"
 #include "mainframe/command_ids.h"
+#include "viewlogic/list_geometry.h"
 
 namespace {
+
+// The widest text a column of the journal usually shows, for the width of a column
+// the profile gains: the table's widths suit a smaller font than most desktops use.
+const char* SampleText(int id) {
+    switch (id) {
+        case kTransColDate:
+            return "00/00/00";
+        case kTransColSymbol:
+            return "MMMMM";
+        case kTransColType:
+            return "Withdraw";
+        case kTransColShares:
+        case kTransColBasis:
+        case kTransColPrice:
+            return "0,000.0000";
+        case kTransColCommission:
+            return "000.00";
+        case kTransColGain:
+        case kTransColGainPercent:
+            return "-00,000.00";
+        default:
+            return "";
+    }
+}
 
 class CDialogEntries : public ITransactionEntries {
 public:
@@ -48,6 +74,13 @@ CTransactionView::CTransactionView(CLedgerwickDoc& doc, ITransactionEntries* ent
     SetShowSelectionAlways(false);
     // A right click on the header opens nothing.
     m_pHeader->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_pModel->SetWidthFitter([this](int id, const QString& caption, int width) {
+        const int text =
+            fontMetrics().horizontalAdvance(QString::fromLatin1(SampleText(id))) + kCellMargin;
+        // The heading with room for the sort arrow.
+        const int heading = m_pHeader->fontMetrics().horizontalAdvance(caption) + 2 * kCellMargin;
+        return std::max({width, text, heading});
+    });
     m_pHeader->SetDragCallback([this](int from, int to) { OnColumnMoved(from, to); });
     connect(m_pHeader, &CHeaderCtrlEx::columnClicked, this, [this](int column) {
         SyncWidthsFromHeader();

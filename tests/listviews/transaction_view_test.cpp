@@ -302,9 +302,15 @@ TEST_F(TransactionViewTest, WidthsGoIntoTheProfileWhenTheListCloses) {
     CColumnProfile* profile = doc.FindProfile("TransactionView");
     ASSERT_NE(profile, nullptr);
     const int date = profile->FindById(kTransColDate);
-    EXPECT_EQ(view.GetHeader().sectionSize(view.GetModel().GetListColumn(kTransColDate)), 60);
-    view.GetHeader().resizeSection(view.GetModel().GetListColumn(kTransColDate), 90);
-    EXPECT_EQ(profile->GetColumn(date)->m_nWidth, 60);
+    const int stored = profile->GetColumn(date)->m_nWidth;
+    // A new profile's columns are at least the table's widths and fit their headings.
+    EXPECT_GE(stored, 60);
+    const int commission = view.GetModel().GetListColumn(kTransColCommission);
+    EXPECT_GE(view.GetHeader().sectionSize(commission),
+              view.GetHeader().fontMetrics().horizontalAdvance("Commission"));
+    EXPECT_EQ(view.GetHeader().sectionSize(view.GetModel().GetListColumn(kTransColDate)), stored);
+    view.GetHeader().resizeSection(view.GetModel().GetListColumn(kTransColDate), stored + 30);
+    EXPECT_EQ(profile->GetColumn(date)->m_nWidth, stored);
     {
         CTransactionView second(doc, &entries);
         second.OnInitialUpdate();

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,6 +48,10 @@
 #include "document/stock_info.h"
 #include "listviews/base_report_view.h"
 #include "listviews/security_list_commands.h"
+#include "listviews/list_printing.h"
+#include "listviews/transaction_view.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"
 #include "quote_sim.h"
@@ -234,6 +241,63 @@ QWidget* ContextMenuShot(CLedgerwickApp& app) {
     return menu;
 }
 
+// The transaction list in the window's pane, with a sale and a dividend added to the
+// demo journal so the totals row of the realised gains shows.
+QWidget* TransactionsShot(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    CLedgerwickDoc& doc = frame->GetDocument();
+    CStockInfo* stock = PortfolioStock(doc);
+    if (stock != nullptr && !stock->m_purchases.empty()) {
+        const CPurchaseRecord& lot = *stock->m_purchases.front();
+        const auto add = [&doc, stock](int32_t kind, double shares, double price, double basis,
+                                       double commission, int days) {
+            auto t = std::make_unique<CTransaction>();
+            t->m_strSymbol = stock->m_strSymbol;
+            t->m_nKind = kind;
+            t->m_dShares = shares;
+            t->m_dPrice = price;
+            t->m_dBasis = basis;
+            t->m_dCommission = commission;
+            t->m_tDate = doc.GetFrame().GetTickTime() - days * 86400;
+            t->m_tEntry = doc.NewEntryTime();
+            CTransaction* added = t.get();
+            doc.AddTransaction(std::move(t));
+            doc.UpdateAllViews(nullptr, kHintTransaction, added);
+        };
+        add(kTransSell, 25, lot.m_dPrice * 1.12, lot.m_dPrice, 9.95, 30);
+        add(kTransDividend, 1, 48.5, 0, 0, 12);
+    }
+    frame->Commands().Execute(kCmdTransactions);
+    return frame;
+}
+
+// The print preview of the securities list, on its first page.
+std::unique_ptr<QPrinter> g_printer;
+QWidget* PrintPreviewShot(CLedgerwickApp& app) {
+    CMainFrame* frame = app.GetMainFrame();
+    frame->Commands().Execute(kCmdSecurities);
+    auto* list = qobject_cast<CBaseReportView*>(frame->SecuritiesPane());
+    if (list == nullptr)
+        return nullptr;
+    g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto* preview = new QPrintPreviewDialog(g_printer.get());
+    g_kept.emplace_back(preview);
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                     [frame, list](QPrinter* printer) {
+                         CListPrintHeader header;
+                         header.title = QString::fromStdString(frame->GetDocument().GetTitle());
+                         header.time = frame->GetTickTime();
+                         header.version = QString::fromStdString(frame->GetVersionText());
+                         PrintList(*printer, *list->model(), header);
+                     });
+    preview->resize(880, 700);
+    preview->show();
+    // The page as wide as the window, from its top, so its texts can be read.
+    if (auto* page = preview->findChild<QPrintPreviewWidget*>())
+        page->fitToWidth();
+    return preview;
+}
+
 const CShot kShots[] = {
     {"main_window", [](CLedgerwickApp& app) -> QWidget* { return app.GetMainFrame(); }},
     {"main_window_list", ListFilled},
@@ -261,6 +325,8 @@ const CShot kShots[] = {
     {"download_dialog", DownloadShot},
     {"symbol_categories_dialog", CategoriesShot},
     {"list_context_menu", ContextMenuShot},
+    {"transaction_list", TransactionsShot},
+    {"print_preview", PrintPreviewShot},
 };
 
 int64_t FixedNow() {
@@ -438,6 +504,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", file.toLocal8Bit().constData());
     }
     g_kept.clear();
+    g_printer.reset();
     sim.Stop();
     return failures == 0 ? 0 : 1;
 }
