@@ -143,30 +143,33 @@ CTransactionView* InstallTransactionList(CMainFrame& frame, ITransactionEntries*
     return view;
 }
 
+bool ShowListPane(CMainFrame& frame, bool transactions) {
+    QWidget* old = frame.SecuritiesPane();
+    if (transactions) {
+        if (qobject_cast<CBaseReportView*>(old) == nullptr)
+            return false;
+        InstallTransactionList(frame);
+    } else {
+        if (ShownTransactions(frame) == nullptr)
+            return false;
+        InstallSecurityList(frame);
+    }
+    // Gone now, not at the next turn of the event loop: the replaced list stops
+    // following the document at once.
+    delete old;
+    return true;
+}
+
 void InstallListPaneCommands(CMainFrame& frame) {
     CCommandTable& table = frame.Commands();
     CMainFrame* f = &frame;
     table.SetHandler(
-        kCmdSecurities,
-        [f] {
-            if (QWidget* old = ShownTransactions(*f)) {
-                InstallSecurityList(*f);
-                // Gone now, not at the next event loop turn: the replaced list stops
-                // following the document at once.
-                delete old;
-            }
-        },
+        kCmdSecurities, [f] { ShowListPane(*f, false); },
         [f](State& s) {
             s.m_nChecked = qobject_cast<CBaseReportView*>(f->SecuritiesPane()) != nullptr ? 1 : 0;
         });
     table.SetHandler(
-        kCmdTransactions,
-        [f] {
-            if (QWidget* old = qobject_cast<CBaseReportView*>(f->SecuritiesPane())) {
-                InstallTransactionList(*f);
-                delete old;
-            }
-        },
+        kCmdTransactions, [f] { ShowListPane(*f, true); },
         [f](State& s) { s.m_nChecked = ShownTransactions(*f) != nullptr ? 1 : 0; });
 
     auto* holder = new CPrinterHolder(&frame);

@@ -12,5 +12,9 @@ class ITransactionEntries;
 // gives its commands their handlers. `entries` null: the entry dialogs.
 CTransactionView* InstallTransactionList(CMainFrame& frame, ITransactionEntries* entries = nullptr);
 
+// Shows the transaction list (true) or the securities list in the pane, as the View
+// commands do; false when that list was shown already.
+bool ShowListPane(CMainFrame& frame, bool transactions);
+
 // The pane switch and the print commands; called once when the window is created.
 void InstallListPaneCommands(CMainFrame& frame);

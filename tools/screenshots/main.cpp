@@ -47,11 +47,10 @@
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
 #include "listviews/base_report_view.h"
-#include "listviews/security_list_commands.h"
 #include "listviews/list_printing.h"
+#include "listviews/security_list_commands.h"
+#include "listviews/transaction_pane.h"
 #include "listviews/transaction_view.h"
-#include "mainframe/command_ids.h"
-#include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"
 #include "quote_sim.h"
@@ -267,7 +266,7 @@ QWidget* TransactionsShot(CLedgerwickApp& app) {
         add(kTransSell, 25, lot.m_dPrice * 1.12, lot.m_dPrice, 9.95, 30);
         add(kTransDividend, 1, 48.5, 0, 0, 12);
     }
-    frame->Commands().Execute(kCmdTransactions);
+    ShowListPane(*frame, true);
     return frame;
 }
 
@@ -275,7 +274,7 @@ QWidget* TransactionsShot(CLedgerwickApp& app) {
 std::unique_ptr<QPrinter> g_printer;
 QWidget* PrintPreviewShot(CLedgerwickApp& app) {
     CMainFrame* frame = app.GetMainFrame();
-    frame->Commands().Execute(kCmdSecurities);
+    ShowListPane(*frame, false);
     auto* list = qobject_cast<CBaseReportView*>(frame->SecuritiesPane());
     if (list == nullptr)
         return nullptr;
