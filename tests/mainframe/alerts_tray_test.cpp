@@ -122,3 +122,10 @@ TEST_F(AlertTest, HidingGoesToTheTrayOnlyWhenAnIconIsShown) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->isMinimized());
 }
+
+TEST(QtSoundSink, AFileThatCannotBePlayedIsReportedSoTheCallerBeeps) {
+    CQtSoundSink sink;
+    EXPECT_FALSE(sink.PlayWave(""));
+    EXPECT_FALSE(sink.PlayWave("/nonexistent/alert.wav"));
+    EXPECT_FALSE(sink.PlayWave("/"));  // a folder is no sound
+}
