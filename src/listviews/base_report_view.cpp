@@ -53,6 +53,13 @@ CBaseReportView::CBaseReportView(CLedgerwickDoc& doc, IListHost* host, QWidget* 
 CBaseReportView::~CBaseReportView() {
     SyncWidthsFromHeader();
     m_pModel->SaveWidths();
+    // Helpers living beside the list (its commands) may watch its events; from here
+    // on the list is only partly there, so they hear nothing more of it.
+    QWidget* watched[] = {this, viewport(), m_pHeader, m_pHeader->viewport()};
+    for (QObject* child : children()) {
+        for (QWidget* w : watched)
+            w->removeEventFilter(child);
+    }
 }
 
 void CBaseReportView::OnInitialUpdate() {

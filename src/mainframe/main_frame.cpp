@@ -1,5 +1,6 @@
 #include "mainframe/main_frame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,6 +133,10 @@ CMainFrame::~CMainFrame() {
     if (m_pTray != nullptr)
         m_pTray->hide();
     delete m_pSecuritiesPane.data();
+    // A replaced pane waits for the event loop to delete it; the lists observe the
+    // document, so they go now, before it.
+    for (QAbstractItemView* list : findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly))
+        delete list;
     m_pDoc->RemoveObserver(this);
     m_pDoc->RemoveObserver(m_pAlertWatcher.get());
     m_pDoc->StopAllRequests();
