@@ -339,3 +339,23 @@ TEST_F(ListViewTest, AnEditWhoseRowGoesAwayEndsWithoutTouchingTheSecurity) {
     EXPECT_EQ(Model().rowCount(), 0);
     view.setFocus();
 }
+
+TEST_F(ListViewTest, GridLinesRunBelowEveryRowThatFitsButNeedRows) {
+    frame.m_settings.m_nViewGrid = 2;
+    view.ApplySettings();
+    const QColor grid = view.palette().color(QPalette::Disabled, QPalette::Text);
+    const int h = view.rowHeight(0);
+    const int x = view.columnWidth(0) + 3;
+    const auto at = [&](int y) { return view.viewport()->grab().toImage().pixelColor(x, y); };
+    // Six rows, and lines further down where no row is.
+    EXPECT_EQ(at(h), grid);
+    EXPECT_EQ(at(10 * h), grid);
+    EXPECT_NE(at(10 * h + h / 2), grid);
+    // The vertical line at the first column's right edge.
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(view.columnWidth(0), 10 * h + h / 2),
+              grid);
+    // An empty list keeps only the vertical lines.
+    doc.DeleteContents();
+    doc.UpdateAllViews(nullptr, kHintRebuildAll);
+    EXPECT_NE(at(h), grid);
+}
