@@ -165,6 +165,33 @@ TEST(InetNotifyWnd, FourSlotsAtMostAndAFifthRequestIsRefused) {
     EXPECT_FALSE(wnd.StartRequest(spec));
 }
 
+TEST(InetNotifyWnd, RequestsOfSeveralClientsRunAtOnceOnReusedWorkers) {
+    auto transport = std::make_shared<CFakeInetTransport>();
+    std::vector<std::unique_ptr<CInetNotifyWnd>> windows;
+    int completions = 0;
+    CInetRequestSpec spec;
+    spec.url = "https://h.test/";
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            CFakeExchangeScript s = CFakeExchangeScript::Answer(200, "b");
+            s.hold = true;
+            transport->Push(s);
+        }
+        windows.clear();
+        for (int w = 0; w < 3; ++w) {
+            windows.push_back(std::make_unique<CInetNotifyWnd>(transport));
+            windows.back()->SetHandlers(nullptr, nullptr, [&](CInetResult) { ++completions; });
+            for (int i = 0; i < 4; ++i)
+                ASSERT_TRUE(windows.back()->StartRequest(spec));
+        }
+        // No request waits behind another: all twelve are inside the transport.
+        ASSERT_TRUE(transport->WaitHeld(12 * (round + 1)));
+        transport->Release(12);
+        ASSERT_TRUE(PumpUntil([&] { return completions == 12 * (round + 1); }));
+        EXPECT_TRUE(WaitForInetWorkers(5000));
+    }
+}
+
 TEST(InetNotifyWnd, ClosedRequestsAreCancelledAndTellNothing) {
     auto transport = std::make_shared<CFakeInetTransport>();
     CInetNotifyWnd wnd(transport);

@@ -8,37 +8,104 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-struct CWorkerCount {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0;
+// The worker threads of every client: a request is a job for an idle thread, or for a
+// new one when none is idle. A thread that has been idle for a while ends, so only a
+// few stay; keeping them saves each request a thread start and the libraries' set-up
+// of a new thread.
+class CWorkerPool {
+public:
+    using Job = std::function<void()>;
+
+    // Throws std::system_error when no thread can take the job (nothing is queued).
+    void Run(Job job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        // Each idle thread takes one queued job; more jobs than idle threads need a
+        // thread more (a new one takes its job once it has the lock).
+        if (m_jobs.size() > static_cast<size_t>(m_idle)) {
+            try {
+                std::thread([this] { Work(); }).detach();  // it waits for the lock
+                ++m_threads;
+            } catch (const std::system_error&) {
+                if (m_threads == 0) {
+                    m_jobs.pop_back();
+                    throw;
+                }
+                // A busy thread takes it when it is done.
+            }
+        } else {
+            m_wake.notify_one();
+        }
+        ++m_running;
+    }
+    int Running() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_running;
+    }
+    bool WaitIdle(int timeoutMs) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return m_running == 0; });
+    }
+
+private:
+    void Work() {
+        pthread_setname_np(pthread_self(), "qvn-inet");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_jobs.empty()) {
+                ++m_idle;
+                const bool woken = m_wake.wait_for(lock, std::chrono::seconds(30),
+                                                   [&] { return !m_jobs.empty(); });
+                --m_idle;
+                if (!woken) {
+                    --m_threads;
+                    return;
+                }
+            }
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;  // what the job holds goes before it counts as ended
+            lock.lock();
+            --m_running;
+            m_ended.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ended;
+    std::deque<Job> m_jobs;
+    int m_threads = 0;
+    int m_idle = 0;
+    int m_running = 0;  // jobs queued or running
 };
 
-CWorkerCount& Workers() {
-    static CWorkerCount* count = new CWorkerCount();  // outlives every worker
-    return *count;
+CWorkerPool& Pool() {
+    static CWorkerPool* pool = new CWorkerPool();  // outlives every worker
+    return *pool;
 }
 
 }  // namespace
 
 int CountRunningInetWorkers() {
-    CWorkerCount& w = Workers();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    return w.running;
+    return Pool().Running();
 }
 
 bool WaitForInetWorkers(int timeoutMs) {
-    CWorkerCount& w = Workers();
-    std::unique_lock<std::mutex> lock(w.mutex);
-    return w.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return w.running == 0; });
+    return Pool().WaitIdle(timeoutMs);
 }
 
 // Where workers post their calls. The window clears `wnd` when it goes; a worker
@@ -80,7 +147,15 @@ public:
 
     void Run(const CInetRequestSpec& spec) {
         CInetQueue::Item item(CInetQueue::Item::kComplete);
-        item.result = RunInetRequest(*m_transport, spec, *this);
+        try {
+            item.result = RunInetRequest(*m_transport, spec, *this);
+        } catch (const std::bad_alloc&) {
+            item.result = {};
+            item.result.result = kInetStoreFailed;  // the answer did not fit in memory
+        } catch (const std::exception&) {
+            item.result = {};
+            item.result.result = kInetFailed;
+        }
         Post(std::move(item));
     }
 
@@ -176,23 +251,9 @@ bool CInetNotifyWnd::StartRequest(CInetRequestSpec spec) {
     slot.cancel = std::make_shared<std::atomic<bool>>(false);
     auto worker =
         std::make_shared<CInetWorker>(m_mailbox, m_transport, slot.cancel, index, slot.number);
-    {
-        std::lock_guard<std::mutex> lock(Workers().mutex);
-        ++Workers().running;
-    }
     try {
-        std::thread([worker, spec = std::move(spec)]() mutable {
-            pthread_setname_np(pthread_self(), "qvn-inet");
-            worker->Run(spec);
-            worker.reset();  // its transport and mailbox go before the count does
-            CWorkerCount& w = Workers();
-            std::lock_guard<std::mutex> lock(w.mutex);
-            --w.running;
-            w.ended.notify_all();
-        }).detach();
+        Pool().Run([worker, spec = std::move(spec)] { worker->Run(spec); });
     } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> lock(Workers().mutex);
-        --Workers().running;
         slot.busy = false;
         slot.open = false;
         return false;
