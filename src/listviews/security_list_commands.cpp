@@ -17,6 +17,7 @@
 #include "dialogs/sale_dlg.h"
 #include "dialogs/set_value_dlg.h"
 #include "dialogs/sym_categories_dlg.h"
+#include "dialogs/symbol_lookup_dlg.h"
 #include "document/column_profile.h"
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
@@ -134,6 +135,10 @@ int CashEntryKind(int id) {
 CSecurityListCommands::CSecurityListCommands(CMainFrame& frame, CBaseReportView& view)
     : QObject(&view), m_frame(frame), m_view(view) {
     setObjectName(QStringLiteral("securityListCommands"));
+    m_pViewWidget = &view;
+    m_pViewport = view.viewport();
+    m_pHeader = &view.GetHeader();
+    m_pHeaderViewport = view.GetHeader().viewport();
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this);
     // A right click on the headings shows no menu, and none of the window's either.
@@ -612,9 +617,11 @@ void CSecurityListCommands::ShowContextMenu(const QPoint& global) {
 }
 
 bool CSecurityListCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_view.GetHeader() || watched == m_view.GetHeader().viewport())
+    // Only the pointers taken at the start are compared: the filter also sees the
+    // events of the list's own destruction.
+    if (watched == m_pHeader || watched == m_pHeaderViewport)
         return event->type() == QEvent::ContextMenu;
-    const bool onView = watched == &m_view || watched == m_view.viewport();
+    const bool onView = watched == m_pViewWidget || watched == m_pViewport;
     if (!onView)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -638,7 +645,7 @@ bool CSecurityListCommands::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseButtonDblClick:
-            if (watched == m_view.viewport() &&
+            if (watched == m_pViewport &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                 m_view.selectionModel()->selectedRows().size() == 1)
                 QTimer::singleShot(0, this, [this] { OnProperties(); });
@@ -698,6 +705,39 @@ void CSecurityListCommands::Install() {
         });
 
     m_ids.push_back(kCmdSortAscending);
+
+    // Update All, Clear All Alerts and Lookup act on the document whichever pane shows:
+    // the tray menu and the network bar offer them too.
+    table.SetHandler(
+        kCmdUpdateAll,
+        [frame] {
+            CLedgerwickDoc& doc = frame->GetDocument();
+            if (frame->GetSettings().m_nUpdateCurrentCategory) {
+                if (const StockList* listed = doc.GetCategorySymbols(doc.GetCurrentCategory()))
+                    doc.QueueSymbols(StockList(*listed));
+            } else {
+                doc.QueueAllSymbols();
+            }
+        },
+        [frame](CCommandTable::CState& s) {
+            const CLedgerwickDoc& doc = frame->GetDocument();
+            s.m_bEnabled = doc.GetCategorySymbolCount(doc.GetCurrentCategory()) > 0;
+        });
+    table.SetHandler(
+        kCmdClearAllAlerts,
+        [frame] {
+            CLedgerwickDoc& doc = frame->GetDocument();
+            if (const StockList* listed = doc.GetCategorySymbols(doc.GetCurrentCategory())) {
+                const StockList copy = *listed;
+                for (CStockInfo* stock : copy)
+                    frame->AcknowledgeAlert(stock);
+            }
+        },
+        [frame](CCommandTable::CState& s) { s.m_bEnabled = frame->GetPendingAlerts() > 0; });
+    table.SetHandler(kCmdLookup, [frame] {
+        CSymbolLookupDlg dlg(*frame, frame->GetDocument(), frame->GetNetworkState(), frame);
+        dlg.exec();
+    });
 
     // Shortcuts of disabled actions do nothing: the states follow the selection and
     // the clipboard at once, not only when a menu opens.

@@ -111,6 +111,11 @@ private:
     QPointer<CFindDlg> m_pFindDlg;
     std::string m_strFindText;
     std::vector<int> m_ids;  // the commands installed
+    // The objects whose events the filter takes.
+    const QObject* m_pViewWidget = nullptr;
+    const QObject* m_pViewport = nullptr;
+    const QObject* m_pHeader = nullptr;
+    const QObject* m_pHeaderViewport = nullptr;
 };
 
 // Attaches the commands to the list and installs them in the frame.

@@ -314,6 +314,7 @@ TEST_F(CommandsTest, CommandsFollowTheSelectionAtOnceAndOnlyWhileTheListIsThePan
     EXPECT_FALSE(Enabled(kCmdEnterDividend));  // no cash account to take it
 
     m_frame->SetSecuritiesPane(new QWidget);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the list goes
     EXPECT_FALSE(Enabled(kCmdDeleteSymbol));
     EXPECT_FALSE(Enabled(kCmdSelectAll));
     EXPECT_FALSE(Run(kCmdNewSymbol));

@@ -40,6 +40,23 @@ TEST_F(CommandsTest, UpdateSelectedQueuesTheSelectionAndWaitsForBusyOnes) {
     m_msft->m_bRequestInProgress = false;
 }
 
+TEST_F(CommandsTest, UpdateAllQueuesTheListedOrEverySecurityAndLookupOpens) {
+    m_frame->GetSettings().m_nUpdateCurrentCategory = 1;
+    m_frame->FillCategoryCombo();
+    m_frame->SelectComboCategory(m_tech);
+    m_frame->ApplyCategory();
+    ASSERT_TRUE(Run(kCmdUpdateAll));
+    EXPECT_EQ(Doc().GetUpdateQueue(), StockList{m_ibm});
+    m_frame->GetSettings().m_nUpdateCurrentCategory = 0;
+    ASSERT_TRUE(Run(kCmdUpdateAll));
+    const StockList& queue = Doc().GetUpdateQueue();
+    EXPECT_NE(std::find(queue.begin(), queue.end(), m_msft), queue.end());
+
+    CModalScript script;  // closes the dialog
+    ASSERT_TRUE(Run(kCmdLookup));
+    EXPECT_EQ(script.m_titles, std::vector<QString>{"Symbol Lookup"});
+}
+
 TEST_F(CommandsTest, ClearAlertAcknowledgesTheSelectedAndClearAllEveryListed) {
     m_frame->GetSettings().m_nAlertType = 3;
     for (CStockInfo* s : {m_ibm, m_t}) {

@@ -100,10 +100,13 @@ protected:
         m_tech = doc.AddCategory("Tech");
         doc.AddSymbolToCategory(m_ibm, m_tech);
         doc.SetModifiedFlag(false);
-        m_view = new CBaseReportView(doc, nullptr);
-        m_frame->SetSecuritiesPane(m_view);
-        m_view->OnInitialUpdate();
-        m_commands = InstallSecurityListCommands(*m_frame, *m_view);
+        // The window's own list with the commands it installed.
+        m_view = qobject_cast<CBaseReportView*>(m_frame->SecuritiesPane());
+        ASSERT_NE(m_view, nullptr);
+        m_commands = m_view->findChild<CSecurityListCommands*>();
+        ASSERT_NE(m_commands, nullptr);
+        doc.UpdateAllViews(nullptr, kHintRebuildAll);
+        QApplication::processEvents();  // the window's start-up steps that wait for the loop
         m_commands->m_fnPopup = [this](QMenu* menu, const QPoint& at) {
             m_popups.push_back(menu->objectName());
             m_popupTexts.push_back(Texts(menu));
