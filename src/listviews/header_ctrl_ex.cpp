@@ -1,11 +1,23 @@
 #include "listviews/header_ctrl_ex.h"
 
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QStyleOptionHeader>
 
 #include "viewlogic/list_geometry.h"
+
+namespace {
+
+// The arrow with a heading beside it, its hot spot at the arrow's tip.
+QCursor MakeDragCursor() {
+    const QPixmap image =
+        QIcon(QStringLiteral(":/icons/list-drag-column.svg")).pixmap(QSize(32, 32));
+    return image.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(image, 3, 2);
+}
+
+}  // namespace
 
 CHeaderCtrlEx::CHeaderCtrlEx(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsMovable(false);
@@ -148,7 +160,11 @@ void CHeaderCtrlEx::mouseMoveEvent(QMouseEvent* event) {
             m_widths.clear();
             for (int i = 0; i < count(); ++i)
                 m_widths.push_back(sectionSize(i));
-            setCursor(Qt::DragMoveCursor);
+            if (!m_bCursorLoaded) {
+                m_dragCursor = MakeDragCursor();
+                m_bCursorLoaded = true;
+            }
+            setCursor(m_dragCursor);
             viewport()->update();
             return;
         }

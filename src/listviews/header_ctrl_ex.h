@@ -4,6 +4,7 @@
 // column in its profile and model, so the visual and logical orders stay the same.
 #pragma once
 
+#include <QCursor>
 #include <QHeaderView>
 #include <functional>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     int m_nDragColumn = -1;
     int m_nDropPos = -1;
     DragCallback m_dragCallback;
+    QCursor m_dragCursor;  // loaded at the first drag
+    bool m_bCursorLoaded = false;
     int m_nSortColumn = -1;
     bool m_bAscending = true;
 };
