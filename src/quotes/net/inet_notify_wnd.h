@@ -1,8 +1,9 @@
 // The secure path of one client: a pool of four request slots, each running its
-// request on a worker thread of its own over a transport (libcurl, or a scripted one
-// in tests). Everything a worker learns (statuses, the header block, the result) is
-// handed to the user-interface thread by queued calls that carry their data by
-// value; the handlers below then run there and call the client's functions.
+// request on a worker thread (taken from a small process-wide set of reused threads)
+// over a transport (libcurl, or a scripted one in tests). Everything a worker learns
+// (statuses, the header block, the result) is handed to the user-interface thread by
+// value, through a queue of the request and a queued call that takes what has
+// gathered; the handlers below then run there and call the client's functions.
 //
 // The user-interface thread never waits for a worker. Closing marks the running
 // requests cancelled and drops whatever they still send; destroying the window while
