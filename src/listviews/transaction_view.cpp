@@ -285,6 +285,14 @@ void CTransactionView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTransactionView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the context menu from the keyboard, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                               mapToGlobal(QPoint(5, 5)));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         if (selectionModel()->selectedRows().size() == 1)
@@ -299,9 +307,9 @@ void CTransactionView::contextMenuEvent(QContextMenuEvent* event) {
     if (!m_fnMenu)
         return;
     if (QMenu* menu = m_fnMenu()) {
-        const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                              ? event->globalPos()
-                              : viewport()->mapToGlobal(visualRect(currentIndex()).center());
+        QPoint at = event->globalPos();
+        if (event->reason() != QContextMenuEvent::Mouse && currentIndex().isValid())
+            at = viewport()->mapToGlobal(visualRect(currentIndex()).center());
         menu->exec(at);
     }
     event->accept();
