@@ -6,15 +6,18 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QScrollBar>
+#include <QStandardItemModel>
 
 #include "document/credentials_prompt.h"
 #include "document/frame.h"
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
+#include "listviews/list_view_ex.h"
 #include "platform/qt/cp1252.h"
 #include "quotes/http_answer.h"
 #include "quotes/network_state.h"
@@ -49,12 +52,17 @@ CSymbolLookupDlg::CSymbolLookupDlg(IFrame& frame, CLedgerwickDoc& doc, CNetworkS
     buttons->addWidget(m_pClose);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 3, 1);
-    m_pList = new QTreeWidget(this);
-    m_pList->setRootIsDecorated(false);
-    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pList->setHeaderLabels({tr("Symbol"), tr("Name")});
-    m_pList->setColumnWidth(0, 100);
+    m_pList = new CListViewEx(this);
+    m_pModel = new QStandardItemModel(0, 2, m_pList);
+    m_pModel->setHorizontalHeaderLabels({tr("Symbol"), tr("Name")});
+    m_pList->setModel(m_pModel);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->setTabKeyNavigation(false);
+    m_pList->SetFullRowSel(true);
     m_pList->setMinimumSize(420, 200);
+    m_pList->setColumnWidth(0, 100);
+    m_pList->horizontalHeader()->setStretchLastSection(true);
+    m_pList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(m_pList, 3, 0, 1, 3);
     auto* row = new QHBoxLayout();
     m_pAdd = new QPushButton(tr("&Add to document"), this);
@@ -76,9 +84,9 @@ CSymbolLookupDlg::CSymbolLookupDlg(IFrame& frame, CLedgerwickDoc& doc, CNetworkS
     connect(m_pClose, &QPushButton::clicked, this, &CSymbolLookupDlg::reject);
     connect(m_pServer, &QComboBox::currentIndexChanged, this, &CSymbolLookupDlg::OnServerChanged);
     connect(m_pAdd, &QPushButton::clicked, this, &CSymbolLookupDlg::OnAddToDocument);
-    connect(m_pList, &QTreeWidget::itemSelectionChanged, this,
+    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CSymbolLookupDlg::OnSelectionChanged);
-    connect(m_pList, &QTreeWidget::itemDoubleClicked, this, &CSymbolLookupDlg::OnAddToDocument);
+    connect(m_pList, &QAbstractItemView::doubleClicked, this, &CSymbolLookupDlg::OnAddToDocument);
     connect(m_pPrev, &QPushButton::clicked, this, [this] { LoadPage(m_strPrevPage); });
     connect(m_pNext, &QPushButton::clicked, this, [this] { LoadPage(m_strNextPage); });
     m_client.m_notify = [this](uint16_t, int state, int count) { OnRequestStatus(state, count); };
@@ -100,6 +108,7 @@ CSymbolLookupDlg::CSymbolLookupDlg(IFrame& frame, CLedgerwickDoc& doc, CNetworkS
         m_pServer->blockSignals(false);
     }
     m_pSaveServer->setChecked(settings.m_nLookupSaveServer != 0);
+    m_pList->SetTitleTips(settings.m_nViewDataTips != 0);
     m_pStop->setEnabled(false);
     m_pAdd->setEnabled(false);
     m_pSaveServer->setEnabled(false);
@@ -240,12 +249,17 @@ void CSymbolLookupDlg::ShowPage(const std::vector<std::string>& lines) {
     const CServerInfo* s = Chosen();
     if (s == nullptr)
         return;
-    m_pList->clear();
+    m_pModel->removeRows(0, m_pModel->rowCount());
     m_pAdd->setEnabled(false);
     const int exchange = s->m_nExchangeChoice ? m_pExchange->currentIndex() : -1;
     const CLookupPage page = ReadLookupPage(lines, *s, exchange);
-    for (const CLookupRow& row : page.rows)
-        new QTreeWidgetItem(m_pList, {FromCp1252(row.symbol), FromCp1252(row.name)});
+    for (const CLookupRow& row : page.rows) {
+        auto* symbol = new QStandardItem(FromCp1252(row.symbol));
+        auto* name = new QStandardItem(FromCp1252(row.name));
+        symbol->setEditable(false);
+        name->setEditable(false);
+        m_pModel->appendRow({symbol, name});
+    }
     m_strPrevPage = page.prevText;
     m_strNextPage = page.nextText;
     m_pPrev->setEnabled(page.hasPrev);
@@ -313,7 +327,7 @@ void CSymbolLookupDlg::OnRequestStatus(int state, int count) {
 }
 
 void CSymbolLookupDlg::OnSelectionChanged() {
-    const bool any = !m_pList->selectedItems().isEmpty();
+    const bool any = m_pList->selectionModel()->hasSelection();
     m_pAdd->setEnabled(any);
     m_pSaveServer->setEnabled(any);
 }
@@ -321,10 +335,11 @@ void CSymbolLookupDlg::OnSelectionChanged() {
 void CSymbolLookupDlg::OnAddToDocument() {
     const CServerInfo* s = Chosen();
     std::vector<CLookupRow> rows;
-    for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_pList->topLevelItem(i);
-        if (item->isSelected())
-            rows.push_back({ToCp1252(item->text(0)), ToCp1252(item->text(1))});
+    const QItemSelectionModel* selection = m_pList->selectionModel();
+    for (int i = 0; i < m_pModel->rowCount(); ++i) {
+        if (selection->isRowSelected(i, QModelIndex()))
+            rows.push_back(
+                {ToCp1252(m_pModel->item(i, 0)->text()), ToCp1252(m_pModel->item(i, 1)->text())});
     }
     const bool save = m_pSaveServer->isChecked();
     m_frame.GetSettings().m_nLookupSaveServer = save ? 1 : 0;

@@ -21,7 +21,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class CListViewEx;
+class QStandardItemModel;
 
 class CSymbolLookupDlg : public QDialog {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     QComboBox* ServerCombo() const { return m_pServer; }
     QLineEdit* CompanyEdit() const { return m_pCompany; }
     QComboBox* ExchangeCombo() const { return m_pExchange; }
-    QTreeWidget* List() const { return m_pList; }
+    // The found entries: column 0 the symbol, column 1 the name.
+    CListViewEx* List() const { return m_pList; }
+    QStandardItemModel* ListModel() const { return m_pModel; }
     QLabel* StatusLabel() const { return m_pStatus; }
     QPushButton* LookupButton() const { return m_pLookup; }
     QPushButton* StopButton() const { return m_pStop; }
@@ -74,7 +77,8 @@ private:
     QPushButton* m_pLookup = nullptr;
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pClose = nullptr;
-    QTreeWidget* m_pList = nullptr;
+    CListViewEx* m_pList = nullptr;
+    QStandardItemModel* m_pModel = nullptr;
     QPushButton* m_pAdd = nullptr;
     QCheckBox* m_pSaveServer = nullptr;
     QPushButton* m_pPrev = nullptr;

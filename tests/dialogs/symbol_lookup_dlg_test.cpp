@@ -5,10 +5,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+
+#include "listviews/list_view_ex.h"
 
 #include "document/base64.h"
 #include "document/ledgerwick_doc.h"
@@ -51,14 +54,14 @@ TEST(SymbolLookupDlg, SearchShowsRowsAndAddsTheChosenOnesToTheDocument) {
     EXPECT_TRUE(dlg.StopButton()->isEnabled());
     ASSERT_TRUE(PumpUntil([&] { return dlg.LookupButton()->isEnabled(); }));
     EXPECT_EQ(dlg.StatusLabel()->text().toStdString(), "Idle");
-    ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
-    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1).toStdString(), "AT&T WIRELESS");
+    ASSERT_EQ(dlg.ListModel()->rowCount(), 2);
+    EXPECT_EQ(dlg.ListModel()->item(1, 1)->text().toStdString(), "AT&T WIRELESS");
     const auto seen = transport->Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].url, "https://secure.test/cgi-bin/cgitrade/CompanySymbol");
     EXPECT_EQ(seen[0].body, "Symbol=AT%26T");
 
-    dlg.List()->topLevelItem(1)->setSelected(true);
+    dlg.List()->selectRow(1);
     EXPECT_TRUE(dlg.AddButton()->isEnabled());
     dlg.SaveServerCheck()->setChecked(true);
     dlg.AddButton()->click();
@@ -103,8 +106,8 @@ TEST(SymbolLookupDlg, RefusedSearchAsksForCredentialsAndPagesKeepTheSearchHeader
     ASSERT_EQ(prompt.m_requests.size(), 1u);
     EXPECT_EQ(prompt.m_requests[0].m_strRealm, "PC Quote MarketSmart Delayed");
     EXPECT_FALSE(frame.m_bUpdatesStopped);
-    ASSERT_EQ(dlg.List()->topLevelItemCount(), 1);
-    EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1).toStdString(), "AT&T Inc.");
+    ASSERT_EQ(dlg.ListModel()->rowCount(), 1);
+    EXPECT_EQ(dlg.ListModel()->item(0, 1)->text().toStdString(), "AT&T Inc.");
     ASSERT_TRUE(dlg.NextButton()->isEnabled());
     EXPECT_FALSE(dlg.PrevButton()->isEnabled());
 
@@ -120,7 +123,7 @@ TEST(SymbolLookupDlg, RefusedSearchAsksForCredentialsAndPagesKeepTheSearchHeader
     EXPECT_EQ(seen[2].url, "https://names.test/cgi-bin/namelook.exe?TICKER=AT%26T&p=2");
     EXPECT_EQ(seen[2].user, "me");
     EXPECT_EQ(seen[2].headers, seen[1].headers);
-    EXPECT_EQ(dlg.List()->topLevelItemCount(), 0);  // a page without entries
+    EXPECT_EQ(dlg.ListModel()->rowCount(), 0);  // a page without entries
 }
 
 }  // namespace

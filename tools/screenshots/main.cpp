@@ -20,7 +20,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +45,7 @@
 #include "document/ledgerwick_doc.h"
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
+#include "listviews/list_view_ex.h"
 #include "listviews/base_report_view.h"
 #include "listviews/list_printing.h"
 #include "listviews/security_list_commands.h"
@@ -198,8 +198,7 @@ QWidget* LookupShot(CLedgerwickApp& app) {
     page.push_back("<a href=\"" + chosen->m_strLnxuK + "AT%26T&p=2" + chosen->m_strLnxuT + ">" +
                    chosen->m_strLnxK + "</a>");
     dlg->ShowPage(page);
-    if (dlg->List()->topLevelItemCount() > 0)
-        dlg->List()->topLevelItem(0)->setSelected(true);
+    dlg->List()->selectRow(0);
     dlg->show();
     return dlg;
 }
