@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "document/purchase_record.h"
@@ -122,6 +123,22 @@ protected:
     }
     QPoint CellPoint(int row, int column) {
         return view.visualRect(view.GetModel().index(row, column)).center();
+    }
+    void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                   Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    // Press on a heading, move to a point, release there.
+    void DragHeading(int section, QPoint to) {
+        CHeaderCtrlEx& header = view.GetHeader();
+        QWidget* w = header.viewport();
+        const QPoint from(header.sectionViewportPosition(section) + header.sectionSize(section) / 2,
+                          header.height() / 2);
+        SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
     CRecordingEntries entries;
@@ -317,4 +334,21 @@ TEST_F(TransactionViewTest, WidthsGoIntoTheProfileWhenTheListCloses) {
         second.GetHeader().resizeSection(0, 120);
     }
     EXPECT_EQ(profile->GetColumn(date)->m_nWidth, 120);
+}
+
+TEST_F(TransactionViewTest, TheFirstColumnCanBeDraggedAndDatesStayWithTheirRows) {
+    CHeaderCtrlEx& header = view.GetHeader();
+    const int widthOfDate = header.sectionSize(0);
+    // Date dragged onto the left half of Type: dropped behind Symbol.
+    DragHeading(0, QPoint(header.sectionViewportPosition(2) + 3, header.height() / 2));
+    EXPECT_EQ(view.GetModel().GetColumnIds(), (std::vector<int>{2, 1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(header.sectionSize(1), widthOfDate);
+    const int date = view.GetModel().GetListColumn(kTransColDate);
+    EXPECT_EQ(view.GetModel().GetCellText(RowOf(sell), date).toStdString(),
+              sell->GetColumnText(kTransColDate, frame));
+    EXPECT_EQ(view.GetModel().GetCellText(RowOf(sell), 0).toStdString(), "MSFT");
+    EXPECT_EQ(doc.FindProfile("TransactionView")->GetColumn(0)->m_nFieldId, kTransColSymbol);
+    // A column dropped at the very left becomes the first.
+    DragHeading(3, QPoint(1, header.height() / 2));
+    EXPECT_EQ(view.GetModel().GetColumnIds().front(), 4);
 }
