@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,35 @@ bool WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+// Appends what `fd` holds up to its end to `out` and closes `fd`. False, with `out`
+// emptied, on a read error or when more than `maxBytes` come (`error` is then
+// `tooLarge`).
+bool ReadToEnd(int fd, size_t maxBytes, const std::string& tooLarge, std::string& out,
+               std::string& error) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = Reason(errno);
+            break;
+        }
+        if (n == 0) {
+            ::close(fd);
+            return true;
+        }
+        if (static_cast<size_t>(n) > maxBytes - out.size()) {
+            error = tooLarge;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out.clear();
+    return false;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -47,23 +77,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         out.reserve(static_cast<size_t>(st.st_size));
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = Reason(errno);
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    return ReadToEnd(fd, SIZE_MAX, std::string(), out, error);
 }
 
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
@@ -93,29 +107,7 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
         return false;
     }
     // The file may grow while it is read: reading stops past the bound.
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = Reason(errno);
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes) {
-            error = tooLarge;
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    return ReadToEnd(fd, maxBytes, tooLarge, out, error);
 }
 
 std::string ResolveFileLinks(const std::string& start) {
