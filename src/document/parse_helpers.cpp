@@ -342,6 +342,40 @@ bool GetTime(std::string_view text, size_t pos, std::tm& tm) {
     return true;
 }
 
+namespace {
+
+// What a number reader does with the character it stands on.
+enum class ESignOrComma {
+    kNeither,  // neither a sign nor a comma: the reader's own rules apply
+    kTaken,    // taken: the reader goes on after it
+    kEnd,      // the number ends before it
+};
+
+// The rules every number reader shares: a "-" before anything is collected makes
+// the number negative, and one after it ends the number; a comma, with the blanks
+// after it, is passed over where thousands commas are allowed and ends the number
+// elsewhere. `pos` is left on the last character taken.
+ESignOrComma TakeSignOrComma(std::string_view text, size_t& pos, bool collected, bool commas,
+                             bool& negative) {
+    const char c = text[pos];
+    if (c == '-') {
+        if (collected)
+            return ESignOrComma::kEnd;
+        negative = true;
+        return ESignOrComma::kTaken;
+    }
+    if (c == ',') {
+        if (!commas)
+            return ESignOrComma::kEnd;
+        while (pos + 1 < text.size() && text[pos + 1] == ' ')
+            ++pos;
+        return ESignOrComma::kTaken;
+    }
+    return ESignOrComma::kNeither;
+}
+
+}  // namespace
+
 bool ParseInteger(std::string_view text, size_t pos, int32_t& out, bool commas) {
     bool negative = false;
     bool collected = false;  // anything but a blank collected yet
@@ -350,17 +384,13 @@ bool ParseInteger(std::string_view text, size_t pos, int32_t& out, bool commas) 
     int64_t value = 0;
     constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
     for (; pos < text.size(); ++pos) {
+        const ESignOrComma sign = TakeSignOrComma(text, pos, collected, commas, negative);
+        if (sign == ESignOrComma::kEnd)
+            break;
+        if (sign == ESignOrComma::kTaken)
+            continue;
         const char c = text[pos];
-        if (c == '-') {
-            if (collected)
-                break;
-            negative = true;
-        } else if (c == ',') {
-            if (!commas)
-                break;
-            while (pos + 1 < text.size() && text[pos + 1] == ' ')
-                ++pos;
-        } else if (c == ' ') {
+        if (c == ' ') {
             if (digits)
                 afterBlank = true;
         } else if (IsDigit(c)) {
@@ -510,23 +540,17 @@ bool ParseNumberInHtml(std::string_view text, size_t pos, size_t resume, CNumber
             pos += 6;
             continue;
         }
-        if (c == '-') {
-            if (collected)
+        const ESignOrComma sign = TakeSignOrComma(text, pos, collected, commas, negative);
+        if (sign == ESignOrComma::kEnd)
+            break;
+        if (sign == ESignOrComma::kNeither) {
+            if (!(IsDigit(c) || c == '.' || c == '/' || c == ' ' || c == '&'))
                 break;
-            negative = true;
-        } else if (c == ',') {
-            if (!commas)
-                break;
-            while (pos + 1 < text.size() && text[pos + 1] == ' ')
-                ++pos;
-        } else if (IsDigit(c) || c == '.' || c == '/' || c == ' ' || c == '&') {
             got += c;
             if (c != ' ')
                 collected = true;
             if (c == '/')
                 fraction = true;
-        } else {
-            break;
         }
         ++pos;
     }
