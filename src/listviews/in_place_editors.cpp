@@ -29,9 +29,42 @@ QString Committed(const QString& text) {
 
 }  // namespace
 
+bool CInPlaceCell::KeepShortcut(QEvent* event, bool withDelete) {
+    if (event->type() != QEvent::ShortcutOverride ||
+        !IsEditorKey(static_cast<QKeyEvent*>(event), withDelete))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool CInPlaceCell::EndOnKey(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            m_bEscape = true;
+            [[fallthrough]];
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            End();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CInPlaceCell::End() {
+    m_pList->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<CLabelEdit> CInPlaceCell::Finish(const QFocusEvent* event, const QString& text) {
+    if (m_bDone || event->reason() == Qt::PopupFocusReason)
+        return std::nullopt;
+    m_bDone = true;
+    return CLabelEdit{m_nRow, m_nSubItem, m_pData, m_bEscape ? QString() : Committed(text)};
+}
+
 CInPlaceEdit::CInPlaceEdit(QWidget* list, QWidget* parent, int row, int subItem, CStockInfo* data,
                            const QString& initial)
-    : QLineEdit(parent), m_pList(list), m_nRow(row), m_nSubItem(subItem), m_pData(data) {
+    : QLineEdit(parent), m_cell(list, row, subItem, data) {
     setObjectName(QStringLiteral("inPlaceEdit"));
     setFont(list->font());
     setText(initial);
@@ -39,27 +72,16 @@ CInPlaceEdit::CInPlaceEdit(QWidget* list, QWidget* parent, int row, int subItem,
 }
 
 bool CInPlaceEdit::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsEditorKey(static_cast<QKeyEvent*>(event), true)) {
-        event->accept();
+    if (CInPlaceCell::KeepShortcut(event, true))
         return true;
-    }
     return QLineEdit::event(event);
 }
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            m_bEscape = true;
-            [[fallthrough]];
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_pList->setFocus(Qt::OtherFocusReason);
-            return;
-        default:
-            QLineEdit::keyPressEvent(event);
-            Grow();
-    }
+    if (m_cell.EndOnKey(event))
+        return;
+    QLineEdit::keyPressEvent(event);
+    Grow();
 }
 
 void CInPlaceEdit::Grow() {
@@ -75,16 +97,13 @@ void CInPlaceEdit::Grow() {
 void CInPlaceEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Opening the editor's own context menu does not end the edit.
-    if (m_bDone || event->reason() == Qt::PopupFocusReason)
-        return;
-    m_bDone = true;
-    emit finished(
-        CLabelEdit{m_nRow, m_nSubItem, m_pData, m_bEscape ? QString() : Committed(text())});
+    if (const auto result = m_cell.Finish(event, text()))
+        emit finished(*result);
 }
 
 CInPlaceCombo::CInPlaceCombo(QWidget* list, QWidget* parent, int row, int subItem, CStockInfo* data,
                              const QStringList& choices, int preselect)
-    : QComboBox(parent), m_pList(list), m_nRow(row), m_nSubItem(subItem), m_pData(data) {
+    : QComboBox(parent), m_cell(list, row, subItem, data) {
     setObjectName(QStringLiteral("inPlaceCombo"));
     setFont(list->font());
     setEditable(false);
@@ -92,38 +111,24 @@ CInPlaceCombo::CInPlaceCombo(QWidget* list, QWidget* parent, int row, int subIte
     addItems(choices);
     setCurrentIndex(preselect >= 0 && preselect < choices.size() ? preselect : -1);
     // Picking an item ends the edit at once.
-    connect(this, &QComboBox::activated, this, [this] { m_pList->setFocus(Qt::OtherFocusReason); });
+    connect(this, &QComboBox::activated, this, [this] { m_cell.End(); });
 }
 
 bool CInPlaceCombo::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsEditorKey(static_cast<QKeyEvent*>(event), false)) {
-        event->accept();
+    if (CInPlaceCell::KeepShortcut(event, false))
         return true;
-    }
     return QComboBox::event(event);
 }
 
 void CInPlaceCombo::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            m_bEscape = true;
-            [[fallthrough]];
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_pList->setFocus(Qt::OtherFocusReason);
-            return;
-        default:
-            QComboBox::keyPressEvent(event);
-    }
+    if (m_cell.EndOnKey(event))
+        return;
+    QComboBox::keyPressEvent(event);
 }
 
 void CInPlaceCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     // The open drop-down list takes the focus for a moment; that is no end.
-    if (m_bDone || event->reason() == Qt::PopupFocusReason)
-        return;
-    m_bDone = true;
-    emit finished(
-        CLabelEdit{m_nRow, m_nSubItem, m_pData, m_bEscape ? QString() : Committed(currentText())});
+    if (const auto result = m_cell.Finish(event, currentText()))
+        emit finished(*result);
 }
