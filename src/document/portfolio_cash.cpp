@@ -7,6 +7,7 @@
 
 #include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
+#include "document/portfolio_entry.h"
 
 namespace {
 
@@ -94,9 +95,7 @@ bool RecordCashEntry(CLedgerwickDoc& doc, CStockInfo& account, int32_t kind,
     t->m_nKind = kind;
     t->m_dPrice = value;
     t->m_tEntry = doc.NewEntryTime();
-    CTransaction* added = t.get();
-    doc.AddTransaction(std::move(t));
-    doc.UpdateAllViews(nullptr, kHintTransaction, added);
+    AddEntryTransaction(doc, std::move(t));
     account.m_dPrice += kind == kTransWithdraw ? -value : value;
     if (account.IsCashAccount()) {
         if (CPurchaseRecord* first = account.GetPurchaseRecord(0))

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "document/frame.h"
+#include "document/ledgerwick_doc.h"
 #include "document/parse_helpers.h"
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
@@ -137,4 +138,15 @@ std::string FormatLotChoice(const CPurchaseRecord& lot, const CStockInfo& stock,
     return CStockInfo::FormatDate(lot.m_tDate) + " (" +
            FormatEntryPrice(lot.m_dShares, stock, frame) + " @ " +
            FormatEntryPrice(lot.m_dPrice, stock, frame) + ")";
+}
+
+void AnnounceTransaction(CLedgerwickDoc& doc, CTransaction* t) {
+    doc.UpdateAllViews(nullptr, kHintTransaction, t);
+}
+
+CTransaction* AddEntryTransaction(CLedgerwickDoc& doc, std::unique_ptr<CTransaction> t) {
+    CTransaction* added = t.get();
+    doc.AddTransaction(std::move(t));
+    AnnounceTransaction(doc, added);
+    return added;
 }

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CLedgerwickDoc;
 class CPurchaseRecord;
 class CStockInfo;
+class CTransaction;
 class IFrame;
 
 // Share counts closer to zero than this count as zero everywhere: every loop and
@@ -70,3 +73,8 @@ bool TimeToEntryDate(int64_t time, int& year, int& month, int& day);
 // and both numbers in the user's price format.
 std::string FormatLotChoice(const CPurchaseRecord& lot, const CStockInfo& stock,
                             const IFrame& frame);
+
+// Tells the views that the journal's transaction `t` was added or changed.
+void AnnounceTransaction(CLedgerwickDoc& doc, CTransaction* t);
+// Adds `t` to the journal in date order and tells the views; the transaction added.
+CTransaction* AddEntryTransaction(CLedgerwickDoc& doc, std::unique_ptr<CTransaction> t);

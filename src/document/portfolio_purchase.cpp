@@ -10,10 +10,6 @@
 
 namespace {
 
-void Announce(CLedgerwickDoc& doc, CTransaction* t) {
-    doc.UpdateAllViews(nullptr, kHintTransaction, t);
-}
-
 // A transaction of the journal takes a lot's values and stamp, keeping date order.
 void UpdateFromLot(CLedgerwickDoc& doc, CTransaction& t, const CPurchaseRecord& lot) {
     const int64_t date = lot.m_tDate;
@@ -22,7 +18,7 @@ void UpdateFromLot(CLedgerwickDoc& doc, CTransaction& t, const CPurchaseRecord& 
     doc.NoteEntryTime(lot.m_tEntry);
     if (doc.IndexOfTransaction(&t) >= 0)
         doc.SetTransactionDate(&t, date);
-    Announce(doc, &t);
+    AnnounceTransaction(doc, &t);
 }
 
 CTransaction* AddBuy(CLedgerwickDoc& doc, const CStockInfo& stock, const CPurchaseRecord& lot,
@@ -33,10 +29,7 @@ CTransaction* AddBuy(CLedgerwickDoc& doc, const CStockInfo& stock, const CPurcha
     t->m_nKind = kTransBuy;
     t->m_dBasis = basis;
     t->m_tEntry = lot.m_tEntry;
-    CTransaction* added = t.get();
-    doc.AddTransaction(std::move(t));
-    Announce(doc, added);
-    return added;
+    return AddEntryTransaction(doc, std::move(t));
 }
 
 }  // namespace

@@ -15,17 +15,6 @@ bool IsLong(const CPurchaseRecord& lot) {
     return lot.m_dShares > 0 && !IsZeroShares(lot.m_dShares);
 }
 
-void Announce(CLedgerwickDoc& doc, CTransaction* t) {
-    doc.UpdateAllViews(nullptr, kHintTransaction, t);
-}
-
-CTransaction* AddTransaction(CLedgerwickDoc& doc, std::unique_ptr<CTransaction> t) {
-    CTransaction* added = t.get();
-    doc.AddTransaction(std::move(t));
-    Announce(doc, added);
-    return added;
-}
-
 // A short lot's Short transaction takes the lot's values (or is made when missing).
 void SaveShortTransaction(CLedgerwickDoc& doc, const CStockInfo& stock, const CPurchaseRecord& lot,
                           CTransaction* t) {
@@ -35,7 +24,7 @@ void SaveShortTransaction(CLedgerwickDoc& doc, const CStockInfo& stock, const CP
         made->m_strSymbol = stock.m_strSymbol;
         made->m_nKind = kTransShort;
         made->m_tEntry = lot.m_tEntry;
-        AddTransaction(doc, std::move(made));
+        AddEntryTransaction(doc, std::move(made));
         return;
     }
     t->InitFromPurchase(lot);
@@ -43,7 +32,7 @@ void SaveShortTransaction(CLedgerwickDoc& doc, const CStockInfo& stock, const CP
     t->m_tEntry = lot.m_tEntry;
     doc.NoteEntryTime(lot.m_tEntry);
     doc.SetTransactionDate(t, lot.m_tDate);
-    Announce(doc, t);
+    AnnounceTransaction(doc, t);
 }
 
 ESaleResult RecordShortSale(CLedgerwickDoc& doc, CStockInfo& stock, const CSaleEntry& entry,
@@ -99,7 +88,7 @@ ESaleResult EditSale(CLedgerwickDoc& doc, const CSaleEntry& entry,
         t->m_dBasis = entry.lot->m_dPrice;
     t->m_tEntry = doc.NewEntryTime();
     doc.SetTransactionDate(t, entry.date);
-    Announce(doc, t);
+    AnnounceTransaction(doc, t);
     doc.SetModifiedFlag();
     CreditCashSymbol(doc, v.total - oldNet, cashChooser);
     return ESaleResult::kDone;
@@ -194,7 +183,7 @@ ESaleResult RecordSale(CLedgerwickDoc& doc, CStockInfo& stock, const CSaleEntry&
         t->m_dCommission = charged ? 0 : v.charge.amount;
         t->m_tEntry = doc.NewEntryTime();
         charged = true;
-        AddTransaction(doc, std::move(t));
+        AddEntryTransaction(doc, std::move(t));
         // A partly sold lot keeps its stamp and so its link to its Buy.
         step.lot->m_dShares -= step.shares;
         if (IsZeroShares(step.lot->m_dShares))

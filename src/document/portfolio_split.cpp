@@ -6,6 +6,7 @@
 
 #include "document/history_file.h"
 #include "document/ledgerwick_doc.h"
+#include "document/portfolio_entry.h"
 #include "document/string_table.h"
 
 namespace {
@@ -73,9 +74,7 @@ ESplitResult RunSplit(CLedgerwickDoc& doc, CStockInfo& stock, double newShares, 
     t->m_tDate = date;
     t->m_nKind = kTransSplit;
     t->m_tEntry = doc.NewEntryTime();
-    CTransaction* added = t.get();
-    doc.AddTransaction(std::move(t));
-    doc.UpdateAllViews(nullptr, kHintTransaction, added);
+    AddEntryTransaction(doc, std::move(t));
     doc.SetModifiedFlag();
     return ESplitResult::kDone;
 }
