@@ -416,28 +416,29 @@ void CSecurityListCommands::OnSymbolCategories() {
 
 // ---- Portfolio entries, value, cash ---------------------------------------------------------
 
-void CSecurityListCommands::OnEnterPurchase() {
+void CSecurityListCommands::EnterPortfolioEntry(
+    const std::function<int(CLedgerwickDoc&, CStockInfo&)>& run) {
     CStockInfo* stock = FirstSelected();
     if (stock == nullptr)
         return;
     CLedgerwickDoc& doc = m_frame.GetDocument();
     CBusyMark busy(doc, stock);
-    if (CPurchaseDlg::Run(DialogParent(), doc, *stock, m_frame) != kIdOk)
+    if (run(doc, *stock) != kIdOk)
         return;
     doc.RebuildPortfolio();
     doc.UpdateAllViews(nullptr, kHintRowAndTotals, stock);
 }
 
+void CSecurityListCommands::OnEnterPurchase() {
+    EnterPortfolioEntry([this](CLedgerwickDoc& doc, CStockInfo& stock) {
+        return CPurchaseDlg::Run(DialogParent(), doc, stock, m_frame);
+    });
+}
+
 void CSecurityListCommands::OnEnterSale() {
-    CStockInfo* stock = FirstSelected();
-    if (stock == nullptr)
-        return;
-    CLedgerwickDoc& doc = m_frame.GetDocument();
-    CBusyMark busy(doc, stock);
-    if (CSaleDlg::Run(DialogParent(), doc, *stock, m_frame) != kIdOk)
-        return;
-    doc.RebuildPortfolio();
-    doc.UpdateAllViews(nullptr, kHintRowAndTotals, stock);
+    EnterPortfolioEntry([this](CLedgerwickDoc& doc, CStockInfo& stock) {
+        return CSaleDlg::Run(DialogParent(), doc, stock, m_frame);
+    });
 }
 
 void CSecurityListCommands::OnSetValue() {

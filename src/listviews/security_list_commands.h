@@ -16,6 +16,7 @@
 #include "dialogs/find_dlg.h"
 
 class CBaseReportView;
+class CLedgerwickDoc;
 class CMainFrame;
 class CStockInfo;
 struct CSelectionFacts;
@@ -103,6 +104,10 @@ private:
     void SelectOnly(int row);
     bool RenameSymbol(CStockInfo& stock, const std::string& text, bool newSymbol);
     QWidget* DialogParent() const;
+    // Runs an entry dialog (`run`: kIdOk when it changed the portfolio) for the first
+    // selected security, which is busy meanwhile; then the portfolio is rebuilt and
+    // the row and totals shown again.
+    void EnterPortfolioEntry(const std::function<int(CLedgerwickDoc&, CStockInfo&)>& run);
     // Connects the Sort popup of the window's menu; false while it does not exist.
     bool HookSortMenu();
 
