@@ -20,8 +20,8 @@ std::string CMemorySettingsStore::Key(std::string_view section, std::string_view
     return key;
 }
 
-std::optional<int64_t> CMemorySettingsStore::ReadNumber(std::string_view section,
-                                                        std::string_view name) const {
+std::optional<int64_t> ISettingsStore::ReadNumber(std::string_view section,
+                                                  std::string_view name) const {
     const auto text = ReadText(section, name);
     if (!text)
         return std::nullopt;

@@ -18,9 +18,10 @@ class ISettingsStore {
 public:
     virtual ~ISettingsStore() = default;
 
-    // A stored number; nullopt when absent or not a number.
+    // A stored number; nullopt when absent or not a number. Numbers are kept as
+    // decimal text, so this reads the text and converts it.
     virtual std::optional<int64_t> ReadNumber(std::string_view section,
-                                              std::string_view name) const = 0;
+                                              std::string_view name) const;
     // A stored text (bytes as written); nullopt when absent.
     virtual std::optional<std::string> ReadText(std::string_view section,
                                                 std::string_view name) const = 0;
@@ -51,8 +52,6 @@ public:
 // Values in memory, numbers kept as decimal text like the INI file keeps them.
 class CMemorySettingsStore : public ISettingsStore {
 public:
-    std::optional<int64_t> ReadNumber(std::string_view section,
-                                      std::string_view name) const override;
     std::optional<std::string> ReadText(std::string_view section,
                                         std::string_view name) const override;
     void WriteNumber(std::string_view section, std::string_view name, int64_t value) override;

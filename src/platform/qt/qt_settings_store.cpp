@@ -62,14 +62,6 @@ CQtSettingsStore::~CQtSettingsStore() {
     Flush();
 }
 
-std::optional<int64_t> CQtSettingsStore::ReadNumber(std::string_view section,
-                                                    std::string_view name) const {
-    const auto text = ReadText(section, name);
-    if (!text)
-        return std::nullopt;
-    return ParseStoredNumber(*text);
-}
-
 std::optional<std::string> CQtSettingsStore::ReadText(std::string_view section,
                                                       std::string_view name) const {
     const QVariant value = m_settings->value(Key(section, name));

@@ -19,8 +19,6 @@ public:
     CQtSettingsStore(const CQtSettingsStore&) = delete;
     CQtSettingsStore& operator=(const CQtSettingsStore&) = delete;
 
-    std::optional<int64_t> ReadNumber(std::string_view section,
-                                      std::string_view name) const override;
     std::optional<std::string> ReadText(std::string_view section,
                                         std::string_view name) const override;
     void WriteNumber(std::string_view section, std::string_view name, int64_t value) override;
