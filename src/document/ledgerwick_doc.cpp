@@ -325,11 +325,17 @@ void CLedgerwickDoc::RebuildPortfolio() {
 void CLedgerwickDoc::RebuildCategoryMembers() {
     m_categoryMembers.clear();
     for (CStockInfo* stock : m_securities) {
-        // A copy: AddSymbolToCategory adds to the security's own list, which holds
-        // the id already.
-        const std::vector<uint16_t> ids = stock->m_categories;
-        for (const uint16_t id : ids)
-            AddSymbolToCategory(stock, id);
+        // Each security comes once, so it is new to every member list unless its own
+        // list names a category twice: that is checked on its few ids rather than by
+        // searching the growing member lists.
+        const std::vector<uint16_t>& ids = stock->m_categories;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const uint16_t id = ids[i];
+            if (IsUserCategoryId(id) &&
+                std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i), id) ==
+                    ids.begin() + static_cast<std::ptrdiff_t>(i))
+                m_categoryMembers[id].push_back(stock);
+        }
     }
 }
 

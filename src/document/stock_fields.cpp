@@ -5,6 +5,7 @@
 #include "document/stock_fields.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -125,7 +126,71 @@ const CStockFieldRow* RowFor(int id) {
     return row < 0 ? nullptr : &kStockFieldTable[row];
 }
 
+// The text of std::to_chars in fixed notation (the exact binary value rounded to
+// `decimals` places, ties to even, a minus sign whenever the sign bit is set) for a
+// value whose scaled magnitude fits 64 bits and `decimals` of at most 9. The list
+// formats every cell of every row with this, so it works on the value's bits with
+// integer arithmetic instead of the general algorithm. False: use to_chars.
+bool AppendFixedFast(std::string& out, double value, int decimals) {
+    static constexpr uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponentBits = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (exponentBits == 0x7FF)
+        return false;  // infinity or NaN
+    // value = mantissa * 2^exponent exactly.
+    const uint64_t mantissa = exponentBits == 0 ? fraction : fraction | (uint64_t{1} << 52);
+    const int exponent = (exponentBits == 0 ? 1 : exponentBits) - 1075;
+    __extension__ typedef unsigned __int128 u128;
+    const u128 scaled = u128{mantissa} * kPowers[decimals];  // below 2^83
+    u128 q = 0;
+    if (exponent >= 0) {
+        if (exponent > 40)
+            return false;
+        q = scaled << exponent;
+    } else {
+        const int shift = -exponent;
+        if (shift > 120)
+            return false;  // tiny: left to to_chars
+        q = scaled >> shift;
+        const u128 rest = scaled - (q << shift);
+        const u128 half = u128{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0))
+            ++q;
+    }
+    if ((q >> 64) != 0)
+        return false;
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(q));
+    const auto length = static_cast<size_t>(r.ptr - digits);
+    const auto places = static_cast<size_t>(decimals);
+    if (negative)
+        out += '-';
+    if (places == 0) {
+        out.append(digits, length);
+        return true;
+    }
+    // At least one digit before the point, zeros in front of short fractions.
+    if (length <= places) {
+        out += '0';
+        out += '.';
+        out.append(places - length, '0');
+        out.append(digits, length);
+    } else {
+        out.append(digits, length - places);
+        out += '.';
+        out.append(digits + (length - places), places);
+    }
+    return true;
+}
+
 void AppendFixed(std::string& out, double value, int decimals) {
+    if (AppendFixedFast(out, value, decimals))
+        return;
     // Room for the largest double in fixed notation with the most decimals allowed.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
@@ -276,12 +341,32 @@ bool CStockInfo::SplitFraction(double value, double& whole, int& numerator, int&
 }
 
 void CStockInfo::InsertThousands(std::string& text) {
+    const auto isDigit = [&text](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
     const size_t dot = text.find('.');
-    size_t point = dot == std::string::npos ? text.size() : dot;
-    while (point >= 4) {
+    const size_t end = dot == std::string::npos ? text.size() : dot;
+    // A comma goes every three places left of the point where a digit precedes it. A
+    // comma never moves what lies before it, so the places are counted on the text as
+    // it is and the text is widened once and filled from the right.
+    size_t commas = 0;
+    for (size_t point = end; point >= 4;) {
         point -= 3;
-        if (text[point - 1] >= '0' && text[point - 1] <= '9')
-            text.insert(point, 1, ',');
+        if (isDigit(point - 1))
+            ++commas;
+    }
+    if (commas == 0)
+        return;
+    size_t from = text.size();
+    text.resize(from + commas);
+    size_t to = text.size();
+    while (from > end)
+        text[--to] = text[--from];
+    for (size_t point = end; commas > 0; point -= 3) {
+        while (from > point - 3)
+            text[--to] = text[--from];
+        if (isDigit(point - 4)) {
+            text[--to] = ',';
+            --commas;
+        }
     }
 }
 

@@ -17,19 +17,26 @@ QPixmap Render(const char* name) {
 }  // namespace
 
 void CListIcons::Load(bool colour) {
+    // Every rebuild of the list asks again (several times while the program starts);
+    // the pictures are drawn only when they are missing or the arrow set changed.
+    const bool arrows = !m_bLoaded || colour != m_bColour;
     if (!m_bLoaded) {
-        static const char* const kNames[] = {"list-blank",       "list-unknown", "list-up-colour",
-                                             "list-down-colour", "list-alert",   "list-busy",
-                                             "list-plus",        "list-minus",   "list-cash"};
-        for (size_t i = 0; i < m_images.size(); ++i)
-            m_images[i] = Render(kNames[i]);
+        static const char* const kNames[] = {"list-blank", "list-unknown", nullptr,
+                                             nullptr,      "list-alert",   "list-busy",
+                                             "list-plus",  "list-minus",   "list-cash"};
+        for (size_t i = 0; i < m_images.size(); ++i) {
+            if (kNames[i] != nullptr)
+                m_images[i] = Render(kNames[i]);
+        }
         m_bLoaded = true;
         ++m_nFullLoads;
     }
-    m_images[kIconUp] = Render(colour ? "list-up-colour" : "list-up-grey");
-    m_images[kIconDown] = Render(colour ? "list-down-colour" : "list-down-grey");
-    m_bColour = colour;
-    ++m_nArrowLoads;
+    if (arrows) {
+        m_images[kIconUp] = Render(colour ? "list-up-colour" : "list-up-grey");
+        m_images[kIconDown] = Render(colour ? "list-down-colour" : "list-down-grey");
+        m_bColour = colour;
+        ++m_nArrowLoads;
+    }
 }
 
 const QPixmap& CListIcons::Image(int index) const {

@@ -17,7 +17,8 @@ public:
     const QPixmap& Image(int index) const;
     // The overlay image of a ListOverlay (1 plus, 2 minus); null for none.
     const QPixmap& Overlay(int overlay) const;
-    // How many times the arrows were replaced (each Load), and the other images read.
+    // How many times the arrows were drawn (first load and each change of the set),
+    // and the other images read.
     int GetArrowLoads() const { return m_nArrowLoads; }
     int GetFullLoads() const { return m_nFullLoads; }
 

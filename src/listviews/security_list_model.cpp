@@ -354,11 +354,13 @@ void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
         }
         NoteContributor(stock, false);
     } else {
+        const uint32_t bits = hint & kHintRowBits;
         if (row < 0) {
             m_pHost->AddTickerItem(stock);
-            row = AppendRow(stock, FromCp1252(stock->m_strSymbol));
+            // A new row shows at least its symbol; a hint for the whole row formats it
+            // with the other cells below, so it is not made twice.
+            row = AppendRow(stock, bits == kHintRow ? QString() : FromCp1252(stock->m_strSymbol));
         }
-        const uint32_t bits = hint & kHintRowBits;
         CheckRowKeys(row, *stock);
         if (bits == kHintRow) {
             for (const CListColumn& c : m_columns)
@@ -460,8 +462,10 @@ void CSecurityListModel::Rebuild(uint32_t hint) {
         // that keeps the rows) tells the view once.
         if (!everything)
             m_bBatch = true;
-        if (hint & kHintSizeList)
+        if (hint & kHintSizeList) {
             m_rows.reserve(static_cast<size_t>(count) + 1);
+            m_rowOf.reserve(count);
+        }
         for (int i = 0; i < count; ++i)
             UpdateItem(hint, m_doc.GetSymbol(i));
         if (m_bTotalsDirty) {
@@ -532,6 +536,7 @@ void CSecurityListModel::RebuildColumns() {
     m_contributorAt.clear();
     const int count = m_doc.GetSymbolCount();
     m_rows.reserve(static_cast<size_t>(count) + 1);
+    m_rowOf.reserve(count);
     for (int i = 0; i < count; ++i)
         UpdateItem(kHintSizeList | kHintRow, m_doc.GetSymbol(i));
     if (m_bTotalsDirty) {
