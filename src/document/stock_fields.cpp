@@ -204,42 +204,55 @@ void AppendInt(std::string& out, int64_t value) {
     out.append(buf, r.ptr);
 }
 
-void AppendTwo(std::string& out, int value) {
+// Writes the last two digits of the value.
+char* PutTwo(char* p, int value) {
     value = ((value % 100) + 100) % 100;
-    out += static_cast<char>('0' + value / 10);
-    out += static_cast<char>('0' + value % 10);
+    *p++ = static_cast<char>('0' + value / 10);
+    *p++ = static_cast<char>('0' + value % 10);
+    return p;
 }
 
 // Appends a local-time text; `form` uses m d y Y H M for the fields and any other
 // character as itself. Nothing for a time the calendar cannot convert.
 void AppendTime(std::string& out, int64_t time, std::string_view form) {
+    // The text is put together in a buffer and appended once (the list writes a time
+    // for every row); each form character gives at most 11 characters.
+    constexpr size_t kMaxForm = 10;
+    if (form.size() > kMaxForm) {
+        AppendTime(out, time, form.substr(0, kMaxForm));
+        AppendTime(out, time, form.substr(kMaxForm));
+        return;
+    }
     std::tm tm{};
     if (!ToLocalTm(time, tm))
         return;
+    char buf[kMaxForm * 11];
+    char* p = buf;
     for (const char c : form) {
         switch (c) {
             case 'm':
-                AppendTwo(out, tm.tm_mon + 1);
+                p = PutTwo(p, tm.tm_mon + 1);
                 break;
             case 'd':
-                AppendTwo(out, tm.tm_mday);
+                p = PutTwo(p, tm.tm_mday);
                 break;
             case 'y':
-                AppendTwo(out, tm.tm_year + 1900);
+                p = PutTwo(p, tm.tm_year + 1900);
                 break;
             case 'Y':
-                AppendInt(out, int64_t{tm.tm_year} + 1900);
+                p = std::to_chars(p, buf + sizeof buf, int64_t{tm.tm_year} + 1900).ptr;
                 break;
             case 'H':
-                AppendTwo(out, tm.tm_hour);
+                p = PutTwo(p, tm.tm_hour);
                 break;
             case 'M':
-                AppendTwo(out, tm.tm_min);
+                p = PutTwo(p, tm.tm_min);
                 break;
             default:
-                out += c;
+                *p++ = c;
         }
     }
+    out.append(buf, p);
 }
 
 bool IsWhole64ths(double value, double& whole, double& n) {

@@ -100,7 +100,14 @@ void CSecurityListModel::EndReset() {
 void CSecurityListModel::RowChanged(int row) {
     if (InReset() || m_bBatch || row < 0)
         return;
-    emit dataChanged(index(row, 0), index(row, std::max(0, GetColumnCount() - 1)));
+    const int last = GetColumnCount() - 1;
+    if (last < 0) {
+        emit dataChanged(index(row, 0), index(row, 0));
+        return;
+    }
+    // The row and columns exist: the indexes are made directly, without the checks of
+    // index(), since a quote hint comes for every answer.
+    emit dataChanged(createIndex(row, 0), createIndex(row, last));
 }
 
 void CSecurityListModel::ReindexFrom(int row) {
@@ -295,6 +302,12 @@ void CSecurityListModel::SetCellText(int row, const CStockInfo& stock, int field
     }
     cell.key = key;
     stock.GetFieldText(fieldId, m_strBuffer, false, m_doc.GetFrame());
+    // A cell's first text (every cell of a rebuild) gets storage of its exact size:
+    // filling an empty string would reserve room to grow, which costs more and is
+    // seldom used. Later texts of the cell reuse its storage when they fit.
+    const auto size = static_cast<qsizetype>(m_strBuffer.size());
+    if (cell.text.capacity() < size)
+        cell.text = QString(size, Qt::Uninitialized);
     FromCp1252(m_strBuffer, cell.text);
 }
 
