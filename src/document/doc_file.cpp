@@ -91,10 +91,14 @@ void CLedgerwickDoc::ReadDocument(CArchive& ar) {
         SerializeStockInfo(ar, *stock, r);
         if (forceUpper)
             UpperAsciiInPlace(stock->m_strSymbol);
-        if (stock->m_strIntradayFile.empty())
-            stock->m_strIntradayFile = DefaultHistoryFileName(*stock);
-        if (stock->m_strEndOfDayFile.empty())
-            stock->m_strEndOfDayFile = DefaultHistoryFileName(*stock);
+        if (stock->m_strIntradayFile.empty() || stock->m_strEndOfDayFile.empty()) {
+            // Both default to the same name: it is made once.
+            const std::string name = DefaultHistoryFileName(*stock);
+            if (stock->m_strIntradayFile.empty())
+                stock->m_strIntradayFile = name;
+            if (stock->m_strEndOfDayFile.empty())
+                stock->m_strEndOfDayFile = name;
+        }
         for (const auto& lot : stock->m_purchases)
             NoteEntryTime(lot->m_tEntry);
         AppendSymbol(std::move(stock));
