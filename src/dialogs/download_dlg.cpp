@@ -8,7 +8,7 @@
 
 #include <charconv>
 
-#include "document/credentials_prompt.h"
+#include "dialogs/one_shot_request.h"
 #include "document/frame.h"
 #include "document/string_table.h"
 #include "platform/qt/cp1252.h"
@@ -124,71 +124,38 @@ void CDownloadDlg::OnNetworkReady() {
 
 void CDownloadDlg::OnRequestStatus(int state, int count) {
     m_frame.SetLastNetworkActivity(m_frame.GetTickTime());
-    const std::string& host = m_client.m_strHost;
+    if (state == CHttpClient::kStateReceived) {
+        if (m_nContentLength == 0) {
+            const std::string value = m_client.GetHeaderValue("Content-Length");
+            uint64_t length = 0;
+            std::from_chars(value.data(), value.data() + value.size(), length);
+            m_nContentLength = length;
+        }
+        m_nReceived += static_cast<uint64_t>(std::max(count, 0));
+    }
+    SetStatus(RequestStateText(state, m_client.m_strHost, m_nReceived));
     switch (state) {
-        case CHttpClient::kStateStarted:
-            SetStatus(FormatStringId(IDS_CONNECTING, {host}));
-            break;
-        case CHttpClient::kStateConnected:
-            SetStatus(LoadStringId(IDS_CONNECTED));
-            break;
         case CHttpClient::kStateConnectFailed:
-            SetStatus(FormatStringId(IDS_CONNECT_FAILED, {host}));
             m_client.Stop();
             break;
-        case CHttpClient::kStateSending:
-            SetStatus(LoadStringId(IDS_SENDING));
-            break;
-        case CHttpClient::kStateSendFailed:
-            SetStatus(FormatStringId(IDS_SEND_FAILED, {host}));
-            break;
-        case CHttpClient::kStateReceived: {
-            if (m_nContentLength == 0) {
-                const std::string value = m_client.GetHeaderValue("Content-Length");
-                uint64_t length = 0;
-                std::from_chars(value.data(), value.data() + value.size(), length);
-                m_nContentLength = length;
-            }
-            m_nReceived += static_cast<uint64_t>(std::max(count, 0));
-            SetStatus(FormatStringId(IDS_RECEIVED,
-                                     {FormatReceivedAmount(static_cast<int64_t>(m_nReceived))}));
+        case CHttpClient::kStateReceived:
             if (m_nContentLength > 0)
                 m_pProgress->setValue(ProgressPercent(m_nReceived, m_nContentLength));
             break;
-        }
-        case CHttpClient::kStateReceiveFailed:
-            SetStatus(LoadStringId(IDS_RECEIVE_FAILED));
-            break;
         case CHttpClient::kStateComplete: {
-            SetStatus(LoadStringId(IDS_IDLE));
             int code = 0;
             if (!m_client.GetStatusCode(code))
                 break;
             if (code == 200) {
                 accept();
             } else if (code == 407) {
-                CSettings& s = m_frame.GetSettings();
-                ICredentialsPrompt* prompt = m_frame.GetCredentialsPrompt();
-                CCredentialsRequest request;
-                request.m_strCaption = "Authentication Required";
-                request.m_strRealm = "Proxy Server";
-                request.m_strCredentials = s.m_strProxyCredentials;
-                const bool stopped = m_frame.AreUpdatesStopped();
-                m_frame.SetUpdatesStopped(true);
-                const bool ok = prompt != nullptr && prompt->PromptCredentials(request);
-                m_frame.SetUpdatesStopped(stopped);
-                if (ok) {
-                    s.m_strProxyCredentials = request.m_strCredentials;
+                if (AskRequestCredentials(m_frame, "Proxy Server",
+                                          m_frame.GetSettings().m_strProxyCredentials))
                     StartDownload();
-                }
             }
             break;
         }
-        case CHttpClient::kStateSent:
-            SetStatus(LoadStringId(IDS_REQUEST_SENT));
-            break;
         default:
-            SetStatus({});
             break;
     }
 }

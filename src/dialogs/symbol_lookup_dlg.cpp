@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 
-#include "document/credentials_prompt.h"
+#include "dialogs/one_shot_request.h"
 #include "document/frame.h"
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
@@ -228,23 +228,6 @@ void CSymbolLookupDlg::OnStop() {
         m_pNetwork->SetNetworkNotify(nullptr);
 }
 
-bool CSymbolLookupDlg::AskCredentials(const std::string& realm, std::string& credentials) {
-    ICredentialsPrompt* prompt = m_frame.GetCredentialsPrompt();
-    if (prompt == nullptr)
-        return false;
-    CCredentialsRequest request;
-    request.m_strCaption = "Authentication Required";
-    request.m_strRealm = realm;
-    request.m_strCredentials = credentials;
-    const bool stopped = m_frame.AreUpdatesStopped();
-    m_frame.SetUpdatesStopped(true);
-    const bool ok = prompt->PromptCredentials(request);
-    m_frame.SetUpdatesStopped(stopped);
-    if (ok)
-        credentials = request.m_strCredentials;
-    return ok;
-}
-
 void CSymbolLookupDlg::ShowPage(const std::vector<std::string>& lines) {
     const CServerInfo* s = Chosen();
     if (s == nullptr)
@@ -270,30 +253,18 @@ void CSymbolLookupDlg::OnRequestStatus(int state, int count) {
     m_frame.SetLastNetworkActivity(m_frame.GetTickTime());
     const CServerInfo* s = Chosen();
     const std::string host = s ? s->m_strLurl : std::string();
+    if (state == CHttpClient::kStateReceived)
+        m_nReceived += static_cast<uint64_t>(std::max(count, 0));
+    SetStatus(RequestStateText(state, host, m_nReceived));
     switch (state) {
-        case CHttpClient::kStateStarted:
-            SetStatus(FormatStringId(IDS_CONNECTING, {host}));
-            break;
-        case CHttpClient::kStateConnected:
-            SetStatus(LoadStringId(IDS_CONNECTED));
-            break;
         case CHttpClient::kStateConnectFailed:
-            SetStatus(FormatStringId(IDS_CONNECT_FAILED, {host}));
             m_client.Stop();
             SetBusy(false);
             break;
-        case CHttpClient::kStateSending:
-            SetStatus(LoadStringId(IDS_SENDING));
-            break;
-        case CHttpClient::kStateSendFailed:
-            SetStatus(FormatStringId(IDS_SEND_FAILED, {host}));
-            break;
         case CHttpClient::kStateReceiveFailed:
-            SetStatus(LoadStringId(IDS_RECEIVE_FAILED));
             SetBusy(false);
             break;
         case CHttpClient::kStateComplete: {
-            SetStatus(LoadStringId(IDS_IDLE));
             SetBusy(false);
             int code = 0;
             if (!m_client.GetStatusCode(code) || s == nullptr)
@@ -301,27 +272,20 @@ void CSymbolLookupDlg::OnRequestStatus(int state, int count) {
             CServerList* servers = m_frame.GetServerList();
             const int id = s->m_nId;
             if (code == 407) {
-                if (AskCredentials("Proxy Server", m_frame.GetSettings().m_strProxyCredentials))
+                if (AskRequestCredentials(m_frame, "Proxy Server",
+                                          m_frame.GetSettings().m_strProxyCredentials))
                     OnLookup();
             } else if (code == 401) {
                 CServerInfo* record = servers->GetServer(servers->FindServerById(id));
-                if (record && AskCredentials(record->m_strName, record->m_strCredentials))
+                if (record &&
+                    AskRequestCredentials(m_frame, record->m_strName, record->m_strCredentials))
                     OnLookup();
             } else if (code == 200) {
                 ShowPage(m_client.GetLines());
             }
             break;
         }
-        case CHttpClient::kStateSent:
-            SetStatus(LoadStringId(IDS_REQUEST_SENT));
-            break;
-        case CHttpClient::kStateReceived:
-            m_nReceived += static_cast<uint64_t>(std::max(count, 0));
-            SetStatus(FormatStringId(IDS_RECEIVED,
-                                     {FormatReceivedAmount(static_cast<int64_t>(m_nReceived))}));
-            break;
         default:
-            SetStatus({});
             break;
     }
 }

@@ -64,7 +64,6 @@ private:
     void Send();
     void OnNetworkReady();
     void OnRequestStatus(int state, int count);
-    bool AskCredentials(const std::string& realm, std::string& credentials);
     void SetStatus(const std::string& text);
     void SetBusy(bool busy);
 
