@@ -2,9 +2,11 @@
 #include "document/ledgerwick_doc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -63,8 +65,20 @@ void CLedgerwickDoc::RemoveObserver(IDocObserver* observer) {
 }
 
 void CLedgerwickDoc::UpdateAllViews(IDocObserver* sender, uint32_t hint, CHintObject object) {
-    // A copy, so an observer may register or leave while it is told.
-    const std::vector<IDocObserver*> observers = m_observers;
+    // A copy, so an observer may register or leave while it is told. The few
+    // observers a document has are copied to the stack rather than the heap, since a
+    // hint comes for every quote answer.
+    constexpr size_t kOnStack = 16;
+    std::array<IDocObserver*, kOnStack> stackCopy{};
+    std::vector<IDocObserver*> heapCopy;
+    std::span<IDocObserver* const> observers;
+    if (m_observers.size() <= kOnStack) {
+        std::copy(m_observers.begin(), m_observers.end(), stackCopy.begin());
+        observers = std::span<IDocObserver* const>(stackCopy.data(), m_observers.size());
+    } else {
+        heapCopy = m_observers;
+        observers = heapCopy;
+    }
     for (IDocObserver* o : observers) {
         if (o != sender)
             o->OnUpdate(sender, hint, object);
