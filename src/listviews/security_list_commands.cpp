@@ -240,7 +240,7 @@ CSelectionFacts CSecurityListCommands::GetFacts() const {
 bool CSecurityListCommands::IsEnabled(int id) const {
     const CSelectionFacts f = GetFacts();
     switch (id) {
-        case kCmdGetHistory:
+        case kCmdHistoryData:
             return m_fnDownload && IsSymbolCommandEnabled(id, f);
         case kCmdEnterDividend:
         case kCmdEnterInterest:
@@ -544,12 +544,12 @@ void CSecurityListCommands::BuildSortMenu(QMenu* menu) {
     const std::vector<int> ids = model.GetColumnIds();
     for (size_t column = 0; column < ids.size(); ++column) {
         const int fieldId = ids[column];
-        if (kCmdFirstSort + fieldId > kCmdLastSort)
+        if (kCmdSortFirst + fieldId > kCmdSortLast)
             continue;
         const QString caption =
             model.headerData(static_cast<int>(column), Qt::Horizontal).toString();
         auto* action = new QAction(QStringLiteral("by %1").arg(caption), menu);
-        action->setData(kCmdFirstSort + fieldId);
+        action->setData(kCmdSortFirst + fieldId);
         action->setStatusTip(QStringLiteral("Sort the list by this column"));
         action->setCheckable(true);
         action->setChecked(profile != nullptr && profile->m_nSortColumn == fieldId);
@@ -594,14 +594,14 @@ QMenu* CSecurityListCommands::MakeContextMenu(EPopup popup) const {
         case kPopupCash:
             add(menu, {kCmdNewSymbol, kCmdDeleteSymbol, kCmdRenameSymbol, 0, kCmdEnterDividend,
                        kCmdEnterInterest, kCmdEnterDeposit, kCmdEnterWithdrawal, 0,
-                       kCmdSymbolCategories});
+                       kCmdCategories});
             break;
         case kPopupSelected: {
             add(menu, {kCmdNewSymbol, kCmdDeleteSymbol, kCmdRenameSymbol, 0, kCmdUpdateSelected,
                        kCmdClearAlert, 0, kCmdEnterPurchase, kCmdEnterSale, 0});
             QMenu* graph = menu->addMenu(QStringLiteral("&Graph"));
             add(graph, {kGraphIntradayId, kGraphEndOfDayId});
-            add(menu, {kCmdNews, kCmdSymbolCategories, 0, kCmdProperties});
+            add(menu, {kCmdNews, kCmdCategories, 0, kCmdProperties});
             break;
         }
     }
@@ -681,7 +681,7 @@ void CSecurityListCommands::Install() {
     bind(kCmdRenameSymbol, [](CSecurityListCommands& c) { c.OnRenameSymbol(); });
     bind(kCmdUpdateSelected, [](CSecurityListCommands& c) { c.OnUpdateSelected(); });
     bind(kCmdClearAlert, [](CSecurityListCommands& c) { c.OnClearAlert(); });
-    bind(kCmdSymbolCategories, [](CSecurityListCommands& c) { c.OnSymbolCategories(); });
+    bind(kCmdCategories, [](CSecurityListCommands& c) { c.OnSymbolCategories(); });
     bind(kCmdSelectAll, [](CSecurityListCommands& c) { c.OnSelectAll(); });
     bind(kCmdEnterPurchase, [](CSecurityListCommands& c) { c.OnEnterPurchase(); });
     bind(kCmdEnterSale, [](CSecurityListCommands& c) { c.OnEnterSale(); });
@@ -692,8 +692,8 @@ void CSecurityListCommands::Install() {
     bind(kCmdEditCut, [](CSecurityListCommands& c) { c.OnEditCut(); });
     bind(kCmdEditPaste, [](CSecurityListCommands& c) { c.OnEditPaste(); });
     bind(kCmdEditFind, [](CSecurityListCommands& c) { c.OnEditFind(); });
-    bind(kCmdEditRepeat, [](CSecurityListCommands& c) { c.OnEditFindNext(); });
-    bind(kCmdGetHistory, [](CSecurityListCommands& c) { c.OnGetHistoryData(); });
+    bind(kCmdEditFindNext, [](CSecurityListCommands& c) { c.OnEditFindNext(); });
+    bind(kCmdHistoryData, [](CSecurityListCommands& c) { c.OnGetHistoryData(); });
     table.SetHandler(
         kCmdSortAscending,
         [self, shown] {

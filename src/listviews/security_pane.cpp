@@ -7,7 +7,7 @@
 #include "document/ledgerwick_doc.h"
 #include "listviews/base_report_view.h"
 #include "listviews/security_list_commands.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "viewlogic/list_categories.h"

@@ -15,7 +15,7 @@
 #include "listviews/list_printing.h"
 #include "listviews/security_pane.h"
 #include "listviews/transaction_view.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/qt/cp1252.h"

@@ -12,7 +12,7 @@
 #include "document/purchase_record.h"
 #include "document/string_table.h"
 #include "listviews/header_ctrl_ex.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "viewlogic/list_geometry.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 
 namespace {
 

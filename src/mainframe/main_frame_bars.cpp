@@ -13,7 +13,7 @@
 
 #include "document/ledgerwick_doc.h"
 #include "document/string_table.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "res/command_icons.h"

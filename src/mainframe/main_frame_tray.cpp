@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/version_text.h"

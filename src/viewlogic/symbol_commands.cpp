@@ -331,7 +331,7 @@ const std::vector<uint32_t>& HistoryDownloadColumns() {
 
 bool IsSymbolCommandEnabled(int id, const CSelectionFacts& f) {
     const bool one = f.selectedRows == 1 && f.selected == 1;
-    if (id >= kCmdFirstSort && id <= kCmdLastSort)
+    if (id >= kCmdSortFirst && id <= kCmdSortLast)
         return true;
     switch (id) {
         case kCmdProperties:
@@ -362,7 +362,7 @@ bool IsSymbolCommandEnabled(int id, const CSelectionFacts& f) {
             return f.anyAlerted;
         case kCmdClearAllAlerts:
             return f.pendingAlerts > 0;
-        case kCmdSymbolCategories:
+        case kCmdCategories:
             return f.selected > 0;
         case kCmdEnterPurchase:
         case kCmdEnterSale:
@@ -379,9 +379,9 @@ bool IsSymbolCommandEnabled(int id, const CSelectionFacts& f) {
             return f.clipboardHasText;
         case kCmdEditFind:
             return f.documentHasSymbols && !f.findDialogOpen;
-        case kCmdEditRepeat:
+        case kCmdEditFindNext:
             return !f.findTextEmpty;
-        case kCmdGetHistory:
+        case kCmdHistoryData:
             return one && !f.firstIsCash;
         default:
             return false;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewlogic/command_ids.h"
+
 class CLedgerwickDoc;
 class CStockInfo;
 class IFrame;
@@ -105,41 +107,6 @@ std::optional<std::string> MakeHistoryDownloadAddress(std::string_view format,
 const std::vector<uint32_t>& HistoryDownloadColumns();
 
 // ---- Enabling ---------------------------------------------------------------------
-// Command ids of the securities list.
-enum : int {
-    kCmdNewSymbol = 32780,
-    kCmdDeleteSymbol = 32779,
-    kCmdRenameSymbol = 32826,
-    kCmdUpdateSelected = 32781,
-    kCmdUpdateAll = 32778,
-    kCmdClearAlert = 32788,
-    kCmdClearAllAlerts = 32789,
-    kCmdSymbolCategories = 32814,
-    kCmdSelectAll = 32815,
-    kCmdProperties = 32787,
-    kCmdViewProperties = 32790,
-    kCmdSortAscending = 32818,
-    kCmdEnterPurchase = 32795,
-    kCmdEnterSale = 32840,
-    kCmdSetValue = 32842,
-    kCmdEnterDividend = 32783,
-    kCmdEnterInterest = 32918,
-    kCmdEnterDeposit = 32784,
-    kCmdEnterWithdrawal = 32919,
-    kCmdNews = 32868,
-    kCmdEditCopy = 57634,
-    kCmdEditCut = 57635,
-    kCmdEditPaste = 57637,
-    kCmdEditFind = 57636,
-    kCmdEditRepeat = 57645,
-    kCmdExport = 32796,
-    kCmdExportCategory = 32807,
-    kCmdLookup = 32839,
-    kCmdGetHistory = 32915,
-    kCmdFilePrint = 57607,
-    kCmdFirstSort = 33000,
-    kCmdLastSort = 33050,
-};
 struct CSelectionFacts {
     int rows = 0;             // rows of the list, the totals row included
     int selected = 0;         // selected rows that hold a security

@@ -153,7 +153,7 @@ TEST_F(CommandsTest, FindSearchesSymbolsAndNamesFromTheSelectionAndWraps) {
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->isModal());
     EXPECT_FALSE(Enabled(kCmdEditFind));  // one find box at a time
-    EXPECT_FALSE(Enabled(kCmdEditRepeat));
+    EXPECT_FALSE(Enabled(kCmdEditFindNext));
     dlg->TextEdit()->setText("MACHINES");
     dlg->FindNextButton()->click();
     EXPECT_EQ(m_view->GetSelectedStocks(), std::vector<CStockInfo*>{m_ibm});
@@ -164,9 +164,9 @@ TEST_F(CommandsTest, FindSearchesSymbolsAndNamesFromTheSelectionAndWraps) {
     dlg->TextEdit()->setText("t");
     dlg->FindNextButton()->click();
     EXPECT_EQ(m_view->GetSelectedStocks(), std::vector<CStockInfo*>{m_msft});
-    ASSERT_TRUE(Run(kCmdEditRepeat));
+    ASSERT_TRUE(Run(kCmdEditFindNext));
     EXPECT_EQ(m_view->GetSelectedStocks(), std::vector<CStockInfo*>{m_t});
-    ASSERT_TRUE(Run(kCmdEditRepeat));
+    ASSERT_TRUE(Run(kCmdEditFindNext));
     EXPECT_EQ(m_view->GetSelectedStocks(), std::vector<CStockInfo*>{m_ibm});
     EXPECT_TRUE(m_messages.empty());
 
@@ -305,10 +305,10 @@ TEST_F(CommandsTest, CommandsFollowTheSelectionAtOnceAndOnlyWhileTheListIsThePan
     // No menu opened: the selection change itself updated the action.
     EXPECT_TRUE(Commands().Action(kCmdDeleteSymbol)->isEnabled());
     EXPECT_TRUE(Commands().Action(kCmdEnterPurchase)->isEnabled());
-    EXPECT_TRUE(Enabled(kCmdGetHistory));
+    EXPECT_TRUE(Enabled(kCmdHistoryData));
     Select({m_cash});
     EXPECT_FALSE(Enabled(kCmdEnterPurchase));
-    EXPECT_FALSE(Enabled(kCmdGetHistory));
+    EXPECT_FALSE(Enabled(kCmdHistoryData));
     EXPECT_TRUE(Enabled(kCmdEnterDividend));
     Select({m_ibm});
     EXPECT_FALSE(Enabled(kCmdEnterDividend));  // no cash account to take it

@@ -181,7 +181,7 @@ TEST_F(CommandsTest, SymbolCategoriesShowsPartialMembershipAndApplies) {
         list->item(2)->setCheckState(Qt::Checked);
         dlg->accept();
     });
-    ASSERT_TRUE(Run(kCmdSymbolCategories));
+    ASSERT_TRUE(Run(kCmdCategories));
     EXPECT_EQ(script.m_titles, std::vector<QString>{"Symbol Categories"});
     EXPECT_EQ(names, (QStringList{"All Symbols", "Portfolio", "Tech"}));
     EXPECT_EQ(states,
@@ -214,7 +214,7 @@ TEST_F(HistoryDownloadTest, AsksTheRangeFetchesTheCheckedAddressAndMergesTheLine
     m_hints.m_calls.clear();  // the selection itself is told
     CModalScript script;
     script.Add([](QDialog* dlg) { dlg->accept(); });  // the year up to today
-    ASSERT_TRUE(Run(kCmdGetHistory));
+    ASSERT_TRUE(Run(kCmdHistoryData));
     EXPECT_EQ(script.m_titles, std::vector<QString>{"Define History Range"});
     ASSERT_EQ(m_addresses.size(), 1u);
     EXPECT_TRUE(m_addresses[0].rfind("http://", 0) == 0) << m_addresses[0];
@@ -236,7 +236,7 @@ TEST_F(HistoryDownloadTest, SymbolsArePercentEncodedAndFailuresSaySo) {
     CModalScript script;
     script.Add([](QDialog* dlg) { dlg->accept(); });
     m_answer = "nothing like history\r\n";
-    ASSERT_TRUE(Run(kCmdGetHistory));
+    ASSERT_TRUE(Run(kCmdHistoryData));
     ASSERT_EQ(m_addresses.size(), 1u);
     EXPECT_NE(m_addresses[0].find("Symbol=A%26B%20X&"), std::string::npos) << m_addresses[0];
     EXPECT_EQ(m_frame->MessagePaneText(), "No history lines for A&B X could be stored");
@@ -244,7 +244,7 @@ TEST_F(HistoryDownloadTest, SymbolsArePercentEncodedAndFailuresSaySo) {
 
     // Cancelling the range fetches nothing.
     script.Add([](QDialog* dlg) { dlg->reject(); });
-    ASSERT_TRUE(Run(kCmdGetHistory));
+    ASSERT_TRUE(Run(kCmdHistoryData));
     EXPECT_EQ(m_addresses.size(), 1u);
 }
 
@@ -287,7 +287,7 @@ TEST_F(HistoryRoadTest, DownloadsThroughTheDialogFromTheServerFileAddress) {
         // The download dialog ends by itself; a stuck one fails the test, not the run.
         QTimer::singleShot(10000, dlg, &QDialog::reject);
     });
-    ASSERT_TRUE(Run(kCmdGetHistory));
+    ASSERT_TRUE(Run(kCmdHistoryData));
     ASSERT_EQ(script.m_titles.size(), 2u);
     EXPECT_TRUE(m_request.startsWith("GET /table.csv?s=MSFT&days=365&x=100% HTTP/1.0\r\n"))
         << m_request.toStdString();

@@ -15,7 +15,7 @@
 #include "document/ledgerwick_doc.h"
 #include "fakes/fake_dial_up.h"
 #include "listviews/base_report_view.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"

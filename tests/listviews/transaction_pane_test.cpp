@@ -7,7 +7,7 @@
 #include "document/ledgerwick_doc.h"
 #include "listviews/base_report_view.h"
 #include "listviews/transaction_view.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/frame_fixture.h"
 

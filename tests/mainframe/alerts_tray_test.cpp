@@ -6,7 +6,7 @@
 #include "document/ledgerwick_doc.h"
 #include "document/stock_info.h"
 #include "frame_fixture.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 
 namespace {

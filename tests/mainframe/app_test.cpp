@@ -6,7 +6,7 @@
 #include "app/start_options.h"
 #include "document/ledgerwick_doc.h"
 #include "frame_fixture.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "document/ledgerwick_doc.h"
 #include "frame_fixture.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "quotes/network_state.h"
 
 TEST_F(FrameTest, PromptCredentialsRestoresTheUpdatesOnlyOnAnAnswer) {

@@ -13,7 +13,7 @@
 
 #include "document/ledgerwick_doc.h"
 #include "frame_fixture.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/version_text.h"
 #include "mainframe/window_placement.h"

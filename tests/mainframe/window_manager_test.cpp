@@ -23,7 +23,7 @@
 #include "document/stock_info.h"
 #include "fakes/fake_dial_up.h"
 #include "frame_fixture.h"
-#include "mainframe/command_ids.h"
+#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/settings_store.h"

@@ -320,8 +320,8 @@ TEST(SymbolCommandEnabling, FollowsTheSelection) {
         {kCmdEnterPurchase, oneStock, true}, {kCmdEnterPurchase, oneCash, false},
         {kCmdNewSymbol, portfolio, false},   {kCmdNewSymbol, none, true},
         {kCmdEditCopy, none, false},         {kCmdEditCut, busy, false},
-        {kCmdUpdateAll, none, true},         {kCmdGetHistory, oneCash, false},
-        {kCmdFirstSort + 12, none, true},    {12345, none, false},
+        {kCmdUpdateAll, none, true},         {kCmdHistoryData, oneCash, false},
+        {kCmdSortFirst + 12, none, true},    {12345, none, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSymbolCommandEnabled(c.id, c.facts), c.enabled) << c.id;

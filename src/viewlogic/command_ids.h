@@ -1,5 +1,5 @@
-// Command ids of the main window's menus, tool bars and tray menu. The numbers are the
-// program's own and stay stable: help topics and the tool-bar layout refer to them.
+// Command ids of the main window's menus, tool bars, tray menu and list commands. The numbers are
+// the program's own and stay stable: help topics and the tool-bar layout refer to them.
 #pragma once
 
 enum ECommandId : int {
@@ -43,6 +43,7 @@ enum ECommandId : int {
     kCmdPreferences = 32782,
     kCmdSortAscending = 32818,
     kCmdSortFirst = 33000,  // 33000..33050: sort by the column of that field id
+    kCmdSortLast = 33050,
     kCmdCategoryNew = 32812,
     kCmdCategoryDelete = 32813,
     kCmdCategoryRename = 32878,
