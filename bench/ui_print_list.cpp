@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_securities.h"
 #include "document/ledgerwick_doc.h"
 #include "document/quiet_frame.h"
 #include "listviews/list_printing.h"
@@ -25,24 +26,7 @@ constexpr int kSecurities = 10000;
 class CBenchList {
 public:
     CBenchList() {
-        const char* symbols[] = {"IBM", "VFINX", "$SPX", "MSFT", "GE", "^DJI", "T", "KO"};
-        for (int i = 0; i < kSecurities; ++i) {
-            auto s = std::make_unique<CStockInfo>(std::string(symbols[i % 8]) + std::to_string(i));
-            const double base = 10 + (i * 7919 % 5000) * 0.0625;
-            s->m_dPrice = base;
-            s->m_dChange = (i % 7) * 0.125 - 0.375;
-            s->m_dVolume = 1000.0 * (i % 977) + 37;
-            s->m_dHigh = base + 1.25;
-            s->m_dLow = base - 1.75;
-            s->m_tLastUpdate = 1800000000 - (i % 5000) * 17;
-            if (i % 100 == 0) {
-                auto lot = std::make_unique<CPurchaseRecord>();
-                lot->m_dShares = 100;
-                lot->m_dPrice = base - 1;
-                s->m_purchases.push_back(std::move(lot));
-            }
-            doc.AppendSymbol(std::move(s));
-        }
+        AddBenchSecurities(doc, kSecurities);
         model = std::make_unique<CSecurityListModel>(doc);
         model->OnUpdate(nullptr, kHintRebuildAll, {});
         header.title = QStringLiteral("bench.stk");
