@@ -15,25 +15,31 @@
 #include "listviews/list_printing.h"
 #include "listviews/security_pane.h"
 #include "listviews/transaction_view.h"
-#include "viewlogic/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "platform/qt/cp1252.h"
+#include "viewlogic/command_ids.h"
 
 namespace {
 
 using State = CCommandTable::CState;
 
-// The printer the print commands share, so a setup holds for the next print.
+// The printer the print commands share, so a setup holds for the next print. It is
+// made at the first print command: setting up a printer asks the print system, which
+// start-up need not wait for.
 class CPrinterHolder : public QObject {
 public:
     explicit CPrinterHolder(QObject* parent) : QObject(parent) {
         setObjectName(QStringLiteral("listPrinter"));
     }
-    QPrinter& Printer() { return m_printer; }
+    QPrinter& Printer() {
+        if (!m_pPrinter)
+            m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_pPrinter;
+    }
 
 private:
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_pPrinter;
 };
 
 // The list the pane shows now (either kind), null when it shows something else.
