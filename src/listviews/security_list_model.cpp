@@ -11,8 +11,8 @@
 #include "viewlogic/list_geometry.h"
 
 CSecurityListModel::CSecurityListModel(CLedgerwickDoc& doc, IListHost* host, QObject* parent)
-    : QAbstractTableModel(parent), m_doc(doc), m_pHost(host ? host : &m_noHost) {
-    m_fieldColumn.fill(-1);
+    : CSecurityListCore(parent), m_doc(doc), m_pHost(host ? host : &m_noHost) {
+    static_assert(kFieldIdRole == kIdRole && kFormatRole == kColumnFormatRole);
     m_doc.AddObserver(this);
 }
 
@@ -21,14 +21,6 @@ CSecurityListModel::~CSecurityListModel() {
 }
 
 // ---- Item model ---------------------------------------------------------------------
-
-int CSecurityListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int CSecurityListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
-}
 
 QVariant CSecurityListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -48,28 +40,9 @@ QVariant CSecurityListModel::data(const QModelIndex& index, int role) const {
         case kOverlayRole:
             return column == 0 ? QVariant(row.icon.overlay) : QVariant();
         case kFieldIdRole:
-            return m_columns[static_cast<size_t>(column)].fieldId;
+            return m_columns[static_cast<size_t>(column)].id;
         case kFormatRole:
             return m_columns[static_cast<size_t>(column)].format;
-        default:
-            return {};
-    }
-}
-
-QVariant CSecurityListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= GetColumnCount())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    const CListColumn& c = m_columns[static_cast<size_t>(section)];
-    switch (role) {
-        case Qt::DisplayRole:
-            return c.caption;
-        case Qt::TextAlignmentRole:
-            return static_cast<int>((c.format == kColumnRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                    Qt::AlignVCenter);
-        case kFieldIdRole:
-            return c.fieldId;
-        case kFormatRole:
-            return c.format;
         default:
             return {};
     }
@@ -85,17 +58,7 @@ Qt::ItemFlags CSecurityListModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-// ---- Reset and batch bookkeeping --------------------------------------------------
-
-void CSecurityListModel::BeginReset() {
-    if (m_nResetDepth++ == 0)
-        beginResetModel();
-}
-
-void CSecurityListModel::EndReset() {
-    if (--m_nResetDepth == 0)
-        endResetModel();
-}
+// ---- Batch bookkeeping ------------------------------------------------------------
 
 void CSecurityListModel::RowChanged(int row) {
     if (InReset() || m_bBatch || row < 0)
@@ -110,119 +73,16 @@ void CSecurityListModel::RowChanged(int row) {
     emit dataChanged(createIndex(row, 0), createIndex(row, last));
 }
 
-void CSecurityListModel::ReindexFrom(int row) {
-    for (int r = row; r < static_cast<int>(m_rows.size()); ++r) {
-        if (const CStockInfo* s = m_rows[static_cast<size_t>(r)].stock)
-            m_rowOf[s] = r;
-        else
-            m_nTotalsRow = r;
-    }
-}
-
 int CSecurityListModel::AppendRow(CStockInfo* stock, const QString& text) {
-    const int row = static_cast<int>(m_rows.size());
-    if (!InReset())
-        beginInsertRows({}, row, row);
     CListRow r;
-    r.stock = stock;
+    r.key = stock;
     r.cells.resize(m_columns.size());
     if (!r.cells.empty())
         r.cells[0].text = text;
-    m_rows.push_back(std::move(r));
-    if (stock)
-        m_rowOf.insert(stock, row);
-    else
-        m_nTotalsRow = row;
-    if (!InReset())
-        endInsertRows();
-    return row;
-}
-
-void CSecurityListModel::RemoveRow(int row) {
-    if (!InReset())
-        beginRemoveRows({}, row, row);
-    if (const CStockInfo* s = m_rows[static_cast<size_t>(row)].stock)
-        m_rowOf.remove(s);
-    else
-        m_nTotalsRow = -1;
-    m_rows.erase(m_rows.begin() + row);
-    if (m_nTotalsRow > row)
-        --m_nTotalsRow;
-    ReindexFrom(row);
-    if (!InReset())
-        endRemoveRows();
+    return InsertRowAt(static_cast<int>(m_rows.size()), std::move(r));
 }
 
 // ---- Columns --------------------------------------------------------------------------
-
-void CSecurityListModel::InsertColumn(int position, const std::string& caption, int format,
-                                      int width, int subItem) {
-    position = std::clamp(position, 0, GetColumnCount());
-    if (!InReset())
-        beginInsertColumns({}, position, position);
-    m_columns.insert(m_columns.begin() + position,
-                     CListColumn{subItem, FromCp1252(caption), format, width});
-    for (CListRow& r : m_rows) {
-        r.cells.insert(r.cells.begin() + position, CListCell());
-    }
-    RebuildFieldMap();
-    if (!InReset())
-        endInsertColumns();
-}
-
-void CSecurityListModel::DeleteColumn(int position) {
-    if (position < 0 || position >= GetColumnCount())
-        return;
-    if (!InReset())
-        beginRemoveColumns({}, position, position);
-    m_columns.erase(m_columns.begin() + position);
-    for (CListRow& r : m_rows) {
-        r.cells.erase(r.cells.begin() + position);
-    }
-    RebuildFieldMap();
-    if (!InReset())
-        endRemoveColumns();
-}
-
-int CSecurityListModel::GetColumnSubItem(int position) const {
-    if (position < 0 || position >= GetColumnCount())
-        return -1;
-    return m_columns[static_cast<size_t>(position)].fieldId;
-}
-
-int CSecurityListModel::GetColumnWidth(int position) const {
-    if (position < 0 || position >= GetColumnCount())
-        return 0;
-    return m_columns[static_cast<size_t>(position)].width;
-}
-
-void CSecurityListModel::SetColumnWidth(int position, int width) {
-    if (position >= 0 && position < GetColumnCount())
-        m_columns[static_cast<size_t>(position)].width = width;
-}
-
-int CSecurityListModel::GetListColumn(int fieldId) const {
-    if (fieldId < 0 || fieldId >= static_cast<int>(m_fieldColumn.size()))
-        return -1;
-    return m_fieldColumn[static_cast<size_t>(fieldId)];
-}
-
-std::vector<int> CSecurityListModel::GetColumnIds() const {
-    std::vector<int> ids;
-    for (const CListColumn& c : m_columns)
-        ids.push_back(c.fieldId);
-    return ids;
-}
-
-void CSecurityListModel::RebuildFieldMap() {
-    m_fieldColumn.fill(-1);
-    for (int i = 0; i < GetColumnCount(); ++i) {
-        const int id = m_columns[static_cast<size_t>(i)].fieldId;
-        if (id >= 0 && id < static_cast<int>(m_fieldColumn.size()) &&
-            m_fieldColumn[static_cast<size_t>(id)] < 0)
-            m_fieldColumn[static_cast<size_t>(id)] = i;
-    }
-}
 
 void CSecurityListModel::SaveWidths() {
     if (CColumnProfile* profile = Profile())
@@ -241,19 +101,7 @@ bool CSecurityListModel::OnColumnMoved(int from, int to) {
         return false;
     if (CColumnProfile* profile = Profile())
         profile->MoveColumn(*this, from, to);
-    beginMoveColumns({}, from, from, {}, to);
-    const auto move = [from, to](auto& v) {
-        if (to < from)
-            std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
-        else
-            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to);
-    };
-    move(m_columns);
-    for (CListRow& r : m_rows) {
-        move(r.cells);
-    }
-    RebuildFieldMap();
-    endMoveColumns();
+    MoveColumnData(from, to);
     if (CColumnProfile* profile = Profile())
         profile->RebuildColumnMap(*this);
     m_doc.SetModifiedFlag();
@@ -263,21 +111,12 @@ bool CSecurityListModel::OnColumnMoved(int from, int to) {
 
 // ---- Rows ---------------------------------------------------------------------------
 
-int CSecurityListModel::FindItemByData(const CStockInfo* stock) const {
-    if (stock == nullptr)
-        return m_nTotalsRow;
-    return m_rowOf.value(stock, -1);
-}
-
 CStockInfo* CSecurityListModel::GetStock(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
-        return nullptr;
-    return m_rows[static_cast<size_t>(row)].stock;
+    return RowKey(row);
 }
 
 QString CSecurityListModel::GetCellText(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 ||
-        column >= GetColumnCount())
+    if (!IsCell(row, column))
         return {};
     return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)].text;
 }
@@ -377,7 +216,7 @@ void CSecurityListModel::UpdateItem(uint32_t hint, CStockInfo* stock) {
         CheckRowKeys(row, *stock);
         if (bits == kHintRow) {
             for (const CListColumn& c : m_columns)
-                SetCellText(row, *stock, c.fieldId);
+                SetCellText(row, *stock, c.id);
             SetItemIcon(row, *stock);
         } else {
             if (bits & kHintSymbol)
@@ -417,7 +256,7 @@ void CSecurityListModel::UpdateTotalsRow() {
     CListRow& r = m_rows[static_cast<size_t>(row)];
     const IFrame& frame = m_doc.GetFrame();
     for (size_t c = 1; c < m_columns.size(); ++c)
-        r.cells[c].text = FromCp1252(TotalsCellText(totals, m_columns[c].fieldId, frame));
+        r.cells[c].text = FromCp1252(TotalsCellText(totals, m_columns[c].id, frame));
     if (!r.cells.empty())
         r.cells[0].text = QString::fromLatin1(kTotalsRowText);
     r.icon = CRowIcon{TotalsIcon(totals), kOverlayNone};
@@ -428,8 +267,8 @@ std::string CSecurityListModel::GetTotalsText(int fieldId) const {
     std::vector<CStockInfo*> stocks;
     stocks.reserve(m_rows.size());
     for (const CListRow& r : m_rows) {
-        if (r.stock)
-            stocks.push_back(r.stock);
+        if (r.key)
+            stocks.push_back(r.key);
     }
     return CopiedTotalsText(stocks, fieldId, m_doc.GetFrame());
 }
@@ -456,9 +295,7 @@ void CSecurityListModel::Rebuild(uint32_t hint) {
     const bool everything = hint == kHintRebuildAll || (hint & kHintCategoryChanged);
     if (everything) {
         BeginReset();
-        m_rows.clear();
-        m_rowOf.clear();
-        m_nTotalsRow = -1;
+        ClearRows();
         m_contributors.clear();
         m_contributorAt.clear();
         m_pHost->RemoveAllTickerItems();
@@ -475,10 +312,8 @@ void CSecurityListModel::Rebuild(uint32_t hint) {
         // that keeps the rows) tells the view once.
         if (!everything)
             m_bBatch = true;
-        if (hint & kHintSizeList) {
-            m_rows.reserve(static_cast<size_t>(count) + 1);
-            m_rowOf.reserve(count);
-        }
+        if (hint & kHintSizeList)
+            ReserveRows(count);
         for (int i = 0; i < count; ++i)
             UpdateItem(hint, m_doc.GetSymbol(i));
         if (m_bTotalsDirty) {
@@ -542,14 +377,11 @@ void CSecurityListModel::RebuildColumns() {
         profile->RemoveColumns(*this);
         profile->ApplyColumns(*this);
     }
-    m_rows.clear();
-    m_rowOf.clear();
-    m_nTotalsRow = -1;
+    ClearRows();
     m_contributors.clear();
     m_contributorAt.clear();
     const int count = m_doc.GetSymbolCount();
-    m_rows.reserve(static_cast<size_t>(count) + 1);
-    m_rowOf.reserve(count);
+    ReserveRows(count);
     for (int i = 0; i < count; ++i)
         UpdateItem(kHintSizeList | kHintRow, m_doc.GetSymbol(i));
     if (m_bTotalsDirty) {
@@ -591,21 +423,21 @@ void CSecurityListModel::SortItems() {
         // Keys are read once per row; the comparison then only reads them.
         std::vector<CListSortKey> keys(n), keys2;
         for (size_t i = 0; i < n; ++i) {
-            if (m_rows[i].stock)
-                keys[i] = MakeListSortKey(*m_rows[i].stock, column);
+            if (m_rows[i].key)
+                keys[i] = MakeListSortKey(*m_rows[i].key, column);
         }
         if (column2 != -1) {
             keys2.resize(n);
             for (size_t i = 0; i < n; ++i) {
-                if (m_rows[i].stock)
-                    keys2[i] = MakeListSortKey(*m_rows[i].stock, column2);
+                if (m_rows[i].key)
+                    keys2[i] = MakeListSortKey(*m_rows[i].key, column2);
             }
         }
         std::vector<int> order(n);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const bool ta = m_rows[static_cast<size_t>(a)].stock == nullptr;
-            const bool tb = m_rows[static_cast<size_t>(b)].stock == nullptr;
+            const bool ta = m_rows[static_cast<size_t>(a)].key == nullptr;
+            const bool tb = m_rows[static_cast<size_t>(b)].key == nullptr;
             if (ta || tb)
                 return !ta && tb;  // the totals row is last both ways
             int r = CompareListSortKeys(kind, keys[static_cast<size_t>(a)],
@@ -620,28 +452,7 @@ void CSecurityListModel::SortItems() {
             }
             return r < 0;
         });
-        const bool notify = !InReset();
-        if (notify)
-            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        std::vector<CListRow> sorted;
-        sorted.reserve(n);
-        std::vector<int> newRow(n);
-        for (size_t i = 0; i < n; ++i) {
-            newRow[static_cast<size_t>(order[i])] = static_cast<int>(i);
-            sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
-        }
-        m_rows = std::move(sorted);
-        m_nTotalsRow = -1;
-        ReindexFrom(0);
-        if (notify) {
-            const QModelIndexList from = persistentIndexList();
-            QModelIndexList to;
-            to.reserve(from.size());
-            for (const QModelIndex& i : from)
-                to.append(index(newRow[static_cast<size_t>(i.row())], i.column()));
-            changePersistentIndexList(from, to);
-            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-        }
+        ApplyRowOrder(order);
         StoreOrderInCategory();
     }
     m_bResortPending = false;
@@ -673,8 +484,8 @@ void CSecurityListModel::StoreOrderInCategory() {
     StockList order;
     order.reserve(list->size());
     for (const CListRow& r : m_rows) {
-        if (r.stock)
-            order.push_back(r.stock);
+        if (r.key)
+            order.push_back(r.key);
     }
     if (order.size() != list->size() || !std::equal(order.begin(), order.end(), list->begin())) {
         const std::unordered_set<const CStockInfo*> listed(order.begin(), order.end());

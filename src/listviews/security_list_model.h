@@ -5,15 +5,14 @@
 // kept here, so painting only reads strings; rows are found through a hash.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
-#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "document/column_list.h"
 #include "document/doc_observer.h"
+#include "listviews/report_list_model.h"
 #include "viewlogic/list_rules.h"
 
 class CColumnProfile;
@@ -33,7 +32,27 @@ public:
     virtual void SelectComboCategory(int /*id*/) {}
 };
 
-class CSecurityListModel : public QAbstractTableModel, public IDocObserver, public IColumnList {
+// One cell of the security list.
+struct CSecurityListCell {
+    static constexpr uint64_t kNoKey = ~uint64_t{0};
+    QString text;
+    // The bits of the value the text was made from (kNoKey: none), valid for the
+    // display settings and number form the row was last formatted with.
+    uint64_t key = kNoKey;
+};
+
+// One row of the security list.
+struct CSecurityListRow {
+    CStockInfo* key = nullptr;  // null: the totals row
+    std::vector<CSecurityListCell> cells;
+    uint64_t display = 0;
+    unsigned form = 0;
+    CRowIcon icon;
+};
+
+using CSecurityListCore = CReportListCore<CStockInfo, CSecurityListRow, 64>;
+
+class CSecurityListModel : public CSecurityListCore, public IDocObserver {
     Q_OBJECT
 
 public:
@@ -49,36 +68,19 @@ public:
                                 QObject* parent = nullptr);
     ~CSecurityListModel() override;
 
-    // ---- Item model ----
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    // ---- Item model (row and column counts and the header in the base) ----
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // ---- Document hints ----
     void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
 
-    // ---- The list's columns (the column profile transfers through these) ----
-    int GetColumnCount() const override { return static_cast<int>(m_columns.size()); }
-    void InsertColumn(int position, const std::string& caption, int format, int width,
-                      int subItem) override;
-    void DeleteColumn(int position) override;
-    int GetColumnSubItem(int position) const override;
-    int GetColumnWidth(int position) const override;
-    // The header reports a width the user set.
-    void SetColumnWidth(int position, int width);
-    // The list position of a field; -1 when it is not shown.
-    int GetListColumn(int fieldId) const;
-    // The field ids of the columns in display order.
-    std::vector<int> GetColumnIds() const;
+    // The list's columns (InsertColumn, DeleteColumn, GetColumnWidth, SetColumnWidth,
+    // GetListColumn, GetColumnIds, ...) and FindItemByData are the base's.
 
     // ---- Rows ----
     // Adds, refreshes or removes one security's row by the hint bits.
     void UpdateItem(uint32_t hint, CStockInfo* stock);
-    // The row of the security (null: the totals row); -1 when none.
-    int FindItemByData(const CStockInfo* stock) const;
     // The security of a row; null for the totals row and outside.
     CStockInfo* GetStock(int row) const;
     QString GetCellText(int row, int column) const;
@@ -118,40 +120,18 @@ signals:
     void columnsRebuilt();
 
 private:
-    struct CListColumn {
-        int fieldId = 0;
-        QString caption;
-        int format = 0;
-        int width = 0;
-    };
-    static constexpr uint64_t kNoKey = ~uint64_t{0};
-    struct CListCell {
-        QString text;
-        // The bits of the value the text was made from (kNoKey: none), valid for the
-        // display settings and number form the row was last formatted with.
-        uint64_t key = kNoKey;
-    };
-    struct CListRow {
-        CStockInfo* stock = nullptr;  // null: the totals row
-        std::vector<CListCell> cells;
-        uint64_t display = 0;
-        unsigned form = 0;
-        CRowIcon icon;
-    };
+    using CListColumn = CReportListColumn;
+    using CListCell = CSecurityListCell;
+    using CListRow = CSecurityListRow;
+    static constexpr uint64_t kNoKey = CSecurityListCell::kNoKey;
 
-    void BeginReset();
-    void EndReset();
-    bool InReset() const { return m_nResetDepth > 0; }
     void RowChanged(int row);
     int AppendRow(CStockInfo* stock, const QString& text);
-    void RemoveRow(int row);
-    void ReindexFrom(int row);
     void SetCellText(int row, const CStockInfo& stock, int fieldId);
     // Forgets the row's cell keys when the display settings or its number form changed.
     void CheckRowKeys(int row, const CStockInfo& stock);
     void SetItemIcon(int row, const CStockInfo& stock);
     void NoteContributor(CStockInfo* stock, bool listed);
-    void RebuildFieldMap();
     void Rebuild(uint32_t hint);
     bool IsInDocument(const CStockInfo* stock) const;
     CColumnProfile* Profile() const;
@@ -159,17 +139,11 @@ private:
     CLedgerwickDoc& m_doc;
     IListHost* m_pHost;
     IListHost m_noHost;
-    std::vector<CListColumn> m_columns;
-    std::array<int, 64> m_fieldColumn{};  // field id -> list position, -1 when not shown
-    std::vector<CListRow> m_rows;
-    QHash<const CStockInfo*, int> m_rowOf;
-    int m_nTotalsRow = -1;
     // Securities that can change a sum (cash or with lots), in the order they came.
     std::vector<CStockInfo*> m_contributors;
     QHash<const CStockInfo*, int> m_contributorAt;  // index in m_contributors
-    int m_nResetDepth = 0;
-    bool m_bBatch = false;        // many rows change: one dataChanged at the end
-    bool m_bTotalsDirty = false;  // totals recomputed at the end of a batch
+    bool m_bBatch = false;                          // many rows change: one dataChanged at the end
+    bool m_bTotalsDirty = false;                    // totals recomputed at the end of a batch
     bool m_bSortingAllowed = true;
     bool m_bResortPending = false;
     std::string m_strBuffer;  // field text being converted

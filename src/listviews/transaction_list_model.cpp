@@ -43,8 +43,8 @@ int CompareSymbols(const std::string& a, const std::string& b) {
 }  // namespace
 
 CTransactionListModel::CTransactionListModel(CLedgerwickDoc& doc, QObject* parent)
-    : QAbstractTableModel(parent), m_doc(doc) {
-    m_idColumn.fill(-1);
+    : CTransactionListCore(parent), m_doc(doc) {
+    static_assert(kColumnIdRole == kIdRole && kFormatRole == kColumnFormatRole);
     m_doc.AddObserver(this);
 }
 
@@ -54,14 +54,6 @@ CTransactionListModel::~CTransactionListModel() {
 
 // ---- Item model ---------------------------------------------------------------------
 
-int CTransactionListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int CTransactionListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
-}
-
 QVariant CTransactionListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -70,7 +62,7 @@ QVariant CTransactionListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return row.texts[static_cast<size_t>(index.column())];
+            return row.cells[static_cast<size_t>(index.column())];
         case Qt::TextAlignmentRole:
             return static_cast<int>(
                 (column.format == kColumnRight ? Qt::AlignRight : Qt::AlignLeft) |
@@ -84,26 +76,6 @@ QVariant CTransactionListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant CTransactionListModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= GetColumnCount())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    const CListColumn& c = m_columns[static_cast<size_t>(section)];
-    switch (role) {
-        case Qt::DisplayRole:
-            return c.caption;
-        case Qt::TextAlignmentRole:
-            return static_cast<int>((c.format == kColumnRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                    Qt::AlignVCenter);
-        case kColumnIdRole:
-            return c.id;
-        case kFormatRole:
-            return c.format;
-        default:
-            return {};
-    }
-}
-
 Qt::ItemFlags CTransactionListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -111,17 +83,7 @@ Qt::ItemFlags CTransactionListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-// ---- Reset bookkeeping --------------------------------------------------------------
-
-void CTransactionListModel::BeginReset() {
-    if (m_nResetDepth++ == 0)
-        beginResetModel();
-}
-
-void CTransactionListModel::EndReset() {
-    if (--m_nResetDepth == 0)
-        endResetModel();
-}
+// ---- Row bookkeeping --------------------------------------------------------------
 
 void CTransactionListModel::RowChanged(int row) {
     if (InReset() || row < 0)
@@ -129,95 +91,16 @@ void CTransactionListModel::RowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, std::max(0, GetColumnCount() - 1)));
 }
 
-void CTransactionListModel::ReindexFrom(int row) {
-    for (int r = row; r < static_cast<int>(m_rows.size()); ++r) {
-        if (const CTransaction* t = m_rows[static_cast<size_t>(r)].key)
-            m_rowOf[t] = r;
-        else
-            m_nTotalsRow = r;
-    }
-}
-
 int CTransactionListModel::AppendRow(CTransaction* key) {
     // A new transaction goes in front of the totals row, which stays the last.
     const int row = key && m_nTotalsRow >= 0 ? m_nTotalsRow : static_cast<int>(m_rows.size());
-    if (!InReset())
-        beginInsertRows({}, row, row);
     CListRow r;
     r.key = key;
-    r.texts.resize(m_columns.size());
-    m_rows.insert(m_rows.begin() + row, std::move(r));
-    if (key) {
-        m_rowOf.insert(key, row);
-        ReindexFrom(row + 1);
-    } else {
-        m_nTotalsRow = row;
-    }
-    if (!InReset())
-        endInsertRows();
-    return row;
-}
-
-void CTransactionListModel::RemoveRow(int row) {
-    if (!InReset())
-        beginRemoveRows({}, row, row);
-    if (const CTransaction* t = m_rows[static_cast<size_t>(row)].key)
-        m_rowOf.remove(t);
-    else
-        m_nTotalsRow = -1;
-    m_rows.erase(m_rows.begin() + row);
-    if (m_nTotalsRow > row)
-        --m_nTotalsRow;
-    ReindexFrom(row);
-    if (!InReset())
-        endRemoveRows();
+    r.cells.resize(m_columns.size());
+    return InsertRowAt(row, std::move(r));
 }
 
 // ---- Columns ------------------------------------------------------------------------
-
-void CTransactionListModel::InsertColumn(int position, const std::string& caption, int format,
-                                         int width, int subItem) {
-    position = std::clamp(position, 0, GetColumnCount());
-    if (!InReset())
-        beginInsertColumns({}, position, position);
-    m_columns.insert(m_columns.begin() + position,
-                     CListColumn{subItem, FromCp1252(caption), format, width});
-    for (CListRow& r : m_rows)
-        r.texts.insert(r.texts.begin() + position, QString());
-    RebuildIdMap();
-    if (!InReset())
-        endInsertColumns();
-}
-
-void CTransactionListModel::DeleteColumn(int position) {
-    if (position < 0 || position >= GetColumnCount())
-        return;
-    if (!InReset())
-        beginRemoveColumns({}, position, position);
-    m_columns.erase(m_columns.begin() + position);
-    for (CListRow& r : m_rows)
-        r.texts.erase(r.texts.begin() + position);
-    RebuildIdMap();
-    if (!InReset())
-        endRemoveColumns();
-}
-
-int CTransactionListModel::GetColumnSubItem(int position) const {
-    if (position < 0 || position >= GetColumnCount())
-        return -1;
-    return m_columns[static_cast<size_t>(position)].id;
-}
-
-int CTransactionListModel::GetColumnWidth(int position) const {
-    if (position < 0 || position >= GetColumnCount())
-        return 0;
-    return m_columns[static_cast<size_t>(position)].width;
-}
-
-void CTransactionListModel::SetColumnWidth(int position, int width) {
-    if (position >= 0 && position < GetColumnCount())
-        m_columns[static_cast<size_t>(position)].width = width;
-}
 
 int CTransactionListModel::GetColumnFormat(int position) const {
     if (position < 0 || position >= GetColumnCount())
@@ -229,29 +112,6 @@ QString CTransactionListModel::GetColumnCaption(int position) const {
     if (position < 0 || position >= GetColumnCount())
         return {};
     return m_columns[static_cast<size_t>(position)].caption;
-}
-
-int CTransactionListModel::GetListColumn(int columnId) const {
-    if (columnId < 0 || columnId >= static_cast<int>(m_idColumn.size()))
-        return -1;
-    return m_idColumn[static_cast<size_t>(columnId)];
-}
-
-std::vector<int> CTransactionListModel::GetColumnIds() const {
-    std::vector<int> ids;
-    for (const CListColumn& c : m_columns)
-        ids.push_back(c.id);
-    return ids;
-}
-
-void CTransactionListModel::RebuildIdMap() {
-    m_idColumn.fill(-1);
-    for (int i = 0; i < GetColumnCount(); ++i) {
-        const int id = m_columns[static_cast<size_t>(i)].id;
-        if (id >= 0 && id < static_cast<int>(m_idColumn.size()) &&
-            m_idColumn[static_cast<size_t>(id)] < 0)
-            m_idColumn[static_cast<size_t>(id)] = i;
-    }
 }
 
 // ---- Profile --------------------------------------------------------------------------
@@ -315,18 +175,7 @@ bool CTransactionListModel::OnColumnMoved(int from, int to) {
     CColumnProfile* profile = Profile();
     if (profile)
         profile->MoveColumn(*this, from, to);
-    beginMoveColumns({}, from, from, {}, to);
-    const auto move = [from, to](auto& v) {
-        if (to < from)
-            std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
-        else
-            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to);
-    };
-    move(m_columns);
-    for (CListRow& r : m_rows)
-        move(r.texts);
-    RebuildIdMap();
-    endMoveColumns();
+    MoveColumnData(from, to);
     if (profile)
         profile->RebuildColumnMap(*this);
     m_doc.SetModifiedFlag();
@@ -336,16 +185,8 @@ bool CTransactionListModel::OnColumnMoved(int from, int to) {
 
 // ---- Rows ---------------------------------------------------------------------------
 
-int CTransactionListModel::FindItemByData(const CTransaction* transaction) const {
-    if (transaction == nullptr)
-        return m_nTotalsRow;
-    return m_rowOf.value(transaction, -1);
-}
-
 CTransaction* CTransactionListModel::GetTransaction(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
-        return nullptr;
-    return m_rows[static_cast<size_t>(row)].key;
+    return RowKey(row);
 }
 
 const CTransaction* CTransactionListModel::GetValues(int row) const {
@@ -356,17 +197,16 @@ const CTransaction* CTransactionListModel::GetValues(int row) const {
 }
 
 QString CTransactionListModel::GetCellText(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 ||
-        column >= GetColumnCount())
+    if (!IsCell(row, column))
         return {};
-    return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)];
+    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
 }
 
 void CTransactionListModel::SetCells(int row) {
     CListRow& r = m_rows[static_cast<size_t>(row)];
     const IFrame& frame = m_doc.GetFrame();
     for (size_t c = 0; c < m_columns.size(); ++c)
-        r.texts[c] = FromCp1252(r.values.GetColumnText(m_columns[c].id, frame));
+        r.cells[c] = FromCp1252(r.values.GetColumnText(m_columns[c].id, frame));
 }
 
 void CTransactionListModel::UpdateTransaction(const CTransaction* transaction) {
@@ -418,14 +258,14 @@ void CTransactionListModel::UpdateTotalsRow() {
         row = AppendRow(nullptr);
     }
     CListRow& r = m_rows[static_cast<size_t>(row)];
-    std::fill(r.texts.begin(), r.texts.end(), QString());
+    std::fill(r.cells.begin(), r.cells.end(), QString());
     if (const int symbol = GetListColumn(kTransColSymbol); symbol >= 0)
-        r.texts[static_cast<size_t>(symbol)] = QString::fromLatin1(kTotalsRowText);
+        r.cells[static_cast<size_t>(symbol)] = QString::fromLatin1(kTotalsRowText);
     if (const int gain = GetListColumn(kTransColGain); gain >= 0) {
         static const CStockInfo blank;
         std::string text;
         blank.FormatNumber(total, text, 2, true, m_doc.GetFrame());
-        r.texts[static_cast<size_t>(gain)] = FromCp1252(text);
+        r.cells[static_cast<size_t>(gain)] = FromCp1252(text);
     }
     RowChanged(row);
 }
@@ -470,12 +310,9 @@ void CTransactionListModel::OnUpdate(IDocObserver*, uint32_t hint, const CHintOb
 }
 
 void CTransactionListModel::FillRows() {
-    m_rows.clear();
-    m_rowOf.clear();
-    m_nTotalsRow = -1;
+    ClearRows();
     const int count = m_doc.GetTransactionCount();
-    m_rows.reserve(static_cast<size_t>(count) + 1);
-    m_rowOf.reserve(count);
+    ReserveRows(count);
     m_bBatch = true;
     for (int i = 0; i < count; ++i)
         UpdateTransaction(m_doc.GetTransaction(i));
@@ -566,28 +403,7 @@ void CTransactionListModel::SortItems() {
         };
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return CompareItems(values(a), values(b), key) < 0; });
-        const bool notify = !InReset();
-        if (notify)
-            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        std::vector<CListRow> sorted;
-        sorted.reserve(n);
-        std::vector<int> newRow(n);
-        for (size_t i = 0; i < n; ++i) {
-            newRow[static_cast<size_t>(order[i])] = static_cast<int>(i);
-            sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
-        }
-        m_rows = std::move(sorted);
-        m_nTotalsRow = -1;
-        ReindexFrom(0);
-        if (notify) {
-            const QModelIndexList from = persistentIndexList();
-            QModelIndexList to;
-            to.reserve(from.size());
-            for (const QModelIndex& i : from)
-                to.append(index(newRow[static_cast<size_t>(i.row())], i.column()));
-            changePersistentIndexList(from, to);
-            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-        }
+        ApplyRowOrder(order);
     }
     emit sortIndicatorChanged(GetSortListColumn(), IsSortAscending());
 }

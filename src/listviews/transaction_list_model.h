@@ -6,23 +6,29 @@
 // never reads a transaction the document may have dropped. Rows are found by hash.
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QHash>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "document/column_list.h"
 #include "document/doc_observer.h"
 #include "document/transaction.h"
+#include "listviews/report_list_model.h"
 
 class CColumnProfile;
 class CLedgerwickDoc;
 
-class CTransactionListModel : public QAbstractTableModel, public IDocObserver, public IColumnList {
+// One row of the transaction list.
+struct CTransactionListRow {
+    CTransaction* key = nullptr;  // null: the totals row
+    CTransaction values;
+    std::vector<QString> cells;
+};
+
+using CTransactionListCore = CReportListCore<CTransaction, CTransactionListRow, 16>;
+
+class CTransactionListModel : public CTransactionListCore, public IDocObserver {
     Q_OBJECT
 
 public:
@@ -37,30 +43,17 @@ public:
     explicit CTransactionListModel(CLedgerwickDoc& doc, QObject* parent = nullptr);
     ~CTransactionListModel() override;
 
-    // ---- Item model ----
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    // ---- Item model (row and column counts and the header in the base) ----
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // ---- Document hints ----
     void OnUpdate(IDocObserver* sender, uint32_t hint, const CHintObject& object) override;
 
-    // ---- The list's columns (the column profile transfers through these) ----
-    int GetColumnCount() const override { return static_cast<int>(m_columns.size()); }
-    void InsertColumn(int position, const std::string& caption, int format, int width,
-                      int subItem) override;
-    void DeleteColumn(int position) override;
-    int GetColumnSubItem(int position) const override;
-    int GetColumnWidth(int position) const override;
-    void SetColumnWidth(int position, int width);
+    // ---- The list's columns (InsertColumn, DeleteColumn, GetColumnWidth, SetColumnWidth,
+    // GetListColumn, GetColumnIds, ... are the base's) ----
     int GetColumnFormat(int position) const;
     QString GetColumnCaption(int position) const;
-    // The list position of a column id; -1 when it is not shown.
-    int GetListColumn(int columnId) const;
-    std::vector<int> GetColumnIds() const;
 
     // ---- Profile ----
     // Finds or creates "TransactionView", merges the default columns into it and shows
@@ -82,8 +75,7 @@ public:
     // document does not hold (a work copy) never gets a row, and loses one it had.
     void UpdateTransaction(const CTransaction* transaction);
     void UpdateTotalsRow();
-    // The row of the transaction (null: the totals row); -1 when none.
-    int FindItemByData(const CTransaction* transaction) const;
+    // FindItemByData (null: the totals row) is the base's.
     // The transaction of a row as the document holds it; null for the totals row and
     // outside. Compare it, or hand it to the document; read values through GetValues.
     CTransaction* GetTransaction(int row) const;
@@ -125,41 +117,20 @@ signals:
     void columnsRebuilt();
 
 private:
-    struct CListColumn {
-        int id = 0;
-        QString caption;
-        int format = 0;
-        int width = 0;
-    };
-    struct CListRow {
-        CTransaction* key = nullptr;  // null: the totals row
-        CTransaction values;
-        std::vector<QString> texts;
-    };
+    using CListColumn = CReportListColumn;
+    using CListRow = CTransactionListRow;
 
-    void BeginReset();
-    void EndReset();
-    bool InReset() const { return m_nResetDepth > 0; }
     void RowChanged(int row);
     int AppendRow(CTransaction* key);
-    void RemoveRow(int row);
-    void ReindexFrom(int row);
     void SetCells(int row);
-    void RebuildIdMap();
     void Rebuild();
     void FillRows();
     bool ColumnsMatchProfile(const CColumnProfile& profile) const;
 
     CLedgerwickDoc& m_doc;
-    std::vector<CListColumn> m_columns;
-    std::array<int, 16> m_idColumn{};  // column id -> list position, -1 when not shown
-    std::vector<CListRow> m_rows;
-    QHash<const CTransaction*, int> m_rowOf;
-    int m_nTotalsRow = -1;
     double m_dTotal = 0;
     bool m_bHasGains = false;
     int m_nTotalsComputed = 0;
-    int m_nResetDepth = 0;
     WidthFitter m_fnFitWidth;
     bool m_bBatch = false;  // a rebuild: totals once at its end
 };
