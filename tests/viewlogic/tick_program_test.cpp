@@ -1,7 +1,8 @@
 // The tick engine driving the program's own document, request scheduler and network
 // state (with a scripted dial-up service and scripted quote clients): the end-of-day
 // history written at the close and the intraday files purged at the next opening,
-// "Stop" while requests run, and a dial that takes too long.
+// "Stop" while requests run, a dial that takes too long, a request that waits for the
+// dial, an idle connection hung up, and an idle request dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,12 @@ protected:
     void Run(int seconds) {
         for (int i = 0; i < seconds; ++i)
             TickAt(m_clock.m_tNow + 1);
+    }
+    // Ticks until a quote client exists (a few ticks: queue, start the network, send).
+    void RunUntilARequestStarts() {
+        for (int i = 0; i < 5 && m_factory.m_clients.empty(); ++i)
+            Run(1);
+        ASSERT_EQ(m_factory.m_clients.size(), 1u);
     }
     fs::path TempDir() {
         char pattern[] = "/tmp/qvn-tick-XXXXXX";
@@ -211,6 +218,64 @@ TEST_F(TickProgramTest, DialThatTakesTooLongIsAbandonedAndDialledAgain) {
     m_dial.Progress(kDialStateConnected);
     Run(1);
     EXPECT_EQ(m_factory.m_clients.size(), 1u);
+}
+
+TEST_F(TickProgramTest, DialsBeforeTheWaitingRequestAndStartsItWhenConnected) {
+    CSettings& s = m_frame.m_settings;
+    s.m_nRasEnabled = 1;
+    s.m_strRasConnection = "Provider";
+    s.m_strRasUserName = "jo";
+    s.m_strRasPassword = "pw";
+    m_engine.UpdateAutoState();
+    CStockInfo* stock = m_doc.GetSymbol(m_doc.AddSymbol("IBM"));
+    Run(2);  // queued, start requested, dialled
+    ASSERT_EQ(m_dial.m_dials.size(), 1u);
+    Run(3);  // still dialling: the request waits
+    EXPECT_TRUE(m_factory.m_clients.empty());
+    m_dial.Progress(kDialStateConnected);
+    EXPECT_TRUE(m_net.IsNetworkReady());
+    Run(1);
+    ASSERT_EQ(m_factory.m_clients.size(), 1u);
+    EXPECT_TRUE(stock->m_bRequestInProgress);
+}
+
+TEST_F(TickProgramTest, IdleConnectionIsHungUpAndTheQueueEmptied) {
+    CSettings& s = m_frame.m_settings;
+    s.m_nRasEnabled = 1;
+    s.m_strRasConnection = "Provider";
+    s.m_strRasUserName = "jo";
+    s.m_strRasPassword = "pw";
+    s.m_nRasCloseTimeout = 5;
+    m_engine.UpdateAutoState();
+    m_doc.AddSymbol("IBM");
+    Run(2);  // queued, start requested, dialled
+    m_dial.Progress(kDialStateConnected);
+    RunUntilARequestStarts();
+    m_factory.Last()->Fail();
+    s.m_nRasClose = 1;  // hang up after five idle minutes from now on
+    m_engine.OnStop();  // nothing is queued again by the timer
+    m_doc.QueueSymbol(m_doc.GetSymbol(m_doc.AddSymbol("KO")));
+    TickAt(m_clock.m_tNow + 300);  // five minutes without network activity
+    EXPECT_EQ(m_frame.m_statusTexts.back(), "Inactivity timeout; closing dial-up connection.");
+    EXPECT_FALSE(m_net.IsStarted());
+    EXPECT_EQ(m_dial.m_hangUps.size(), 1u);
+    EXPECT_TRUE(m_doc.GetUpdateQueue().empty());
+    EXPECT_EQ(m_sched->GetActiveCount(), 0);
+}
+
+TEST_F(TickProgramTest, IdleRequestIsDroppedByTheTick) {
+    m_frame.m_settings.m_nInactivityTimeout = 60;
+    m_engine.UpdateAutoState();
+    m_doc.AddSymbol("IBM");
+    RunUntilARequestStarts();  // queued, network started, request started
+    ASSERT_EQ(m_sched->GetActiveCount(), 1);
+    m_frame.m_settings.m_nAutoUpdate = 0;
+    m_engine.UpdateAutoState();
+    Run(59);  // idle for 59 seconds: kept
+    EXPECT_EQ(m_sched->GetActiveCount(), 1);
+    Run(1);  // 60 seconds: dropped
+    EXPECT_EQ(m_sched->GetActiveCount(), 0);
+    EXPECT_EQ(m_frame.m_statusTexts.back(), "Request timed out.");
 }
 
 TEST_F(TickProgramTest, PendingAlertsFollowTheAlertedSecurities) {
