@@ -4,6 +4,8 @@
 // profiles.
 #include <gtest/gtest.h>
 
+#include "fakes/make_transaction.h"
+
 #include "document/stock_info.h"
 #include "listviews/list_test_support.h"
 #include "listviews/transaction_list_model.h"
@@ -12,20 +14,6 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 constexpr int64_t kMay1 = 1714521600;  // 2024-05-01 00:00 UTC
-
-std::unique_ptr<CTransaction> MakeTransaction(int64_t date, const std::string& symbol, int32_t kind,
-                                              double shares, double price, double basis = 0,
-                                              double commission = 0) {
-    auto t = std::make_unique<CTransaction>();
-    t->m_tDate = date;
-    t->m_strSymbol = symbol;
-    t->m_nKind = kind;
-    t->m_dShares = shares;
-    t->m_dPrice = price;
-    t->m_dBasis = basis;
-    t->m_dCommission = commission;
-    return t;
-}
 
 class TransactionListModelTest : public ::testing::Test {
 protected:

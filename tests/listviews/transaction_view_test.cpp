@@ -4,6 +4,8 @@
 // the Sort popup, heading clicks and drags, and that labels are never edited.
 #include <gtest/gtest.h>
 
+#include "fakes/make_transaction.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -101,15 +103,7 @@ protected:
     ~TransactionViewTest() override { doc.RemoveObserver(&observer); }
     CTransaction* Add(int64_t date, const std::string& symbol, int32_t kind, double shares,
                       double price, double basis, double commission, int64_t entry) {
-        auto t = std::make_unique<CTransaction>();
-        t->m_tDate = date;
-        t->m_strSymbol = symbol;
-        t->m_nKind = kind;
-        t->m_dShares = shares;
-        t->m_dPrice = price;
-        t->m_dBasis = basis;
-        t->m_dCommission = commission;
-        t->m_tEntry = entry;
+        auto t = MakeTransaction(date, symbol, kind, shares, price, basis, commission, entry);
         CTransaction* p = t.get();
         doc.AddTransaction(std::move(t));
         return p;
