@@ -46,24 +46,10 @@ quotesim::SimQuote QuoteFromPrice(const std::string& symbol, double price,
 }
 
 bool LoadSymbols(quotesim::CQuoteSim& sim, const char* path) {
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        words.imbue(std::locale::classic());
-        std::string symbol, name, word;
-        double price = 0;
-        if (!(words >> symbol >> price))
-            continue;
-        while (words >> word)
-            name += (name.empty() ? "" : " ") + word;
-        sim.SetQuote(QuoteFromPrice(symbol, price, name));
-    }
-    return true;
+    return quotesim::ReadSymbolFile(
+        path, [&](const std::string& symbol, double price, const std::string& name) {
+            sim.SetQuote(QuoteFromPrice(symbol, price, name));
+        });
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // page layouts and the faults.
 #include "quote_sim.h"
 
+#include <locale>
+
+#include <sstream>
+
+#include <fstream>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -680,6 +686,29 @@ bool CQuoteSim::WaitForRequests(size_t count, int timeoutMs) const {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_requests.size() >= count; });
+}
+
+bool ReadSymbolFile(const std::string& path,
+                    const std::function<void(const std::string& symbol, double price,
+                                             const std::string& name)>& each) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        std::string symbol, name, word;
+        double price = 0;
+        if (!(words >> symbol >> price))
+            continue;
+        while (words >> word)
+            name += (name.empty() ? "" : " ") + word;
+        each(symbol, price, name);
+    }
+    return true;
 }
 
 }  // namespace quotesim

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -148,5 +149,12 @@ private:
     bool m_bReleaseStalls = false;
     size_t m_nClosedByPeer = 0;
 };
+
+// Reads a symbol file of "SYMBOL PRICE NAME..." lines ("#" starts a comment line) and
+// hands each entry to `each`; numbers are read in the C locale. False when the file
+// cannot be opened.
+bool ReadSymbolFile(const std::string& path,
+                    const std::function<void(const std::string& symbol, double price,
+                                             const std::string& name)>& each);
 
 }  // namespace quotesim

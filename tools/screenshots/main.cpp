@@ -45,9 +45,9 @@
 #include "document/ledgerwick_doc.h"
 #include "document/purchase_record.h"
 #include "document/stock_info.h"
-#include "listviews/list_view_ex.h"
 #include "listviews/base_report_view.h"
 #include "listviews/list_printing.h"
+#include "listviews/list_view_ex.h"
 #include "listviews/security_list_commands.h"
 #include "listviews/transaction_pane.h"
 #include "listviews/transaction_view.h"
@@ -341,49 +341,35 @@ int64_t FixedNow() {
 // "SYMBOL PRICE NAME..." lines; each security gets a small fixed change so the
 // picture shows rises and falls the same way every time.
 bool LoadSymbols(quotesim::CQuoteSim& sim, const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::string line;
     int n = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        words.imbue(std::locale::classic());
-        std::string symbol, name, word;
-        double price = 0;
-        if (!(words >> symbol >> price))
-            continue;
-        while (words >> word)
-            name += (name.empty() ? "" : " ") + word;
-        const double change = ((n % 5) - 2) * 0.375 + 0.125;
-        ++n;
-        quotesim::SimQuote q;
-        q.symbol = symbol;
-        q.name = name.empty() ? symbol : name;
-        q.price = price;
-        q.change = change;
-        q.prevClose = price - change;
-        q.percent = q.prevClose != 0 ? change / q.prevClose * 100 : 0;
-        q.open = q.prevClose;
-        q.high = std::max(price, q.prevClose) + 0.5;
-        q.low = std::min(price, q.prevClose) - 0.5;
-        q.bid = price - 0.05;
-        q.ask = price + 0.05;
-        q.bidSize = q.askSize = 1000;
-        q.volume = 100000 + 37500 * n;
-        q.yearHigh = price * 1.3;
-        q.yearLow = price * 0.7;
-        q.lastSize = 100;
-        q.hour = kHour;
-        q.minute = kMinute - 1;
-        q.month = kMonth;
-        q.day = kDay;
-        q.year = kYear % 100;
-        sim.SetQuote(q);
-    }
-    return true;
+    return quotesim::ReadSymbolFile(
+        path, [&](const std::string& symbol, double price, const std::string& name) {
+            const double change = ((n % 5) - 2) * 0.375 + 0.125;
+            ++n;
+            quotesim::SimQuote q;
+            q.symbol = symbol;
+            q.name = name.empty() ? symbol : name;
+            q.price = price;
+            q.change = change;
+            q.prevClose = price - change;
+            q.percent = q.prevClose != 0 ? change / q.prevClose * 100 : 0;
+            q.open = q.prevClose;
+            q.high = std::max(price, q.prevClose) + 0.5;
+            q.low = std::min(price, q.prevClose) - 0.5;
+            q.bid = price - 0.05;
+            q.ask = price + 0.05;
+            q.bidSize = q.askSize = 1000;
+            q.volume = 100000 + 37500 * n;
+            q.yearHigh = price * 1.3;
+            q.yearLow = price * 0.7;
+            q.lastSize = 100;
+            q.hour = kHour;
+            q.minute = kMinute - 1;
+            q.month = kMonth;
+            q.day = kDay;
+            q.year = kYear % 100;
+            sim.SetQuote(q);
+        });
 }
 
 // True once every security of the document has a price.
